@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+namespace qn {
+
+// The one record through which the stages of a design hand values on.
+// Numbers are single precision, as the design rules compare them.
+struct DesignRecord {
+  float output_voltage = 0;
+  std::string input_range;
+  float load_current = 0;
+  std::string regulator_part;
+  std::string diode_part;
+  float pass_transistor = 0;  // 1 when Q1 and its 0.6 ohm resistor are needed
+  std::string transistor_part;
+  std::string polarity;     // "P" or "N" for the fixed designs
+  std::string menu_return;  // "TRUE" once M was typed at a prompt of this design
+  float input_voltage = 0;
+  float r2_exact = 0;
+  float r2_chosen = 0;
+
+  // Every number back to 0 and every text emptied.
+  void reset() { *this = DesignRecord{}; }
+
+  bool menu_return_requested() const { return menu_return == "TRUE"; }
+  bool needs_pass_transistor() const { return pass_transistor == 1.0f; }
+};
+
+}  // namespace qn

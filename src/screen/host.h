@@ -1,0 +1,26 @@
+#pragma once
+#include "screen/key.h"
+
+namespace qn {
+
+class Screen;
+
+// What the Screen needs from whatever shows it. The Screen never pushes
+// host-specific output: a host pulls cells and pixels from the Screen it is given.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Bring the display up to date with the screen (called before every key read).
+  virtual void show(const Screen& screen) = 0;
+  // The next key, in the order typed; blocks. May throw ProgramEnd
+  // (a scripted run whose keys ran out, a terminal that went away).
+  virtual Key read_key() = 0;
+  // Break throws away everything typed ahead.
+  virtual void discard_type_ahead() = 0;
+  virtual void sound_bell() = 0;
+  // An entry has written its prompt and is about to wait for its first key.
+  virtual void entry_waiting(const Screen& screen) = 0;
+};
+
+}  // namespace qn

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace qn {
+
+// Thrown to end the run from wherever it stands; main takes the end snapshot,
+// restores the host and exits with `status`.
+struct ProgramEnd {
+  int status = 0;
+};
+
+namespace exit_status {
+inline constexpr int ok = 0;
+inline constexpr int path_not_found = 1;
+inline constexpr int usage = 2;
+inline constexpr int keys_ran_out = 3;
+inline constexpr int break_key = 130;
+}  // namespace exit_status
+
+}  // namespace qn

@@ -1,0 +1,148 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/host.h"
+
+namespace qn {
+
+enum class ScreenMode { text, graphics };
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  constexpr bool operator==(const Point&) const = default;
+};
+
+// Where line_input's cursor stands while it waits for a key.
+struct EntryCursor {
+  bool waiting = false;  // true only while line_input waits for a key
+  bool insert = false;   // insert mode: shown as a lower-half block
+  int row = 1;
+  int column = 1;
+};
+
+// The console: a grid of 80-column character cells with one cursor and one
+// colour pair (25 rows in text mode, 30 rows laid over a 640 x 480 surface in
+// graphics mode), keyboard line entry and the bell. Rows and columns count from 1.
+class Screen {
+ public:
+  static constexpr int columns = 80;
+  static constexpr int text_rows = 25;
+  static constexpr int graphics_rows = 30;
+  static constexpr int max_rows = graphics_rows;
+  static constexpr int width = 640;
+  static constexpr int height = 480;
+  static constexpr int cell_width = 8;
+  static constexpr int cell_height = 16;
+  static constexpr int max_entry_length = 255;
+
+  explicit Screen(Host& host);
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  ScreenMode mode() const { return mode_; }
+  int rows() const { return mode_ == ScreenMode::text ? text_rows : graphics_rows; }
+  // The bottom row of the scrolling window; the row below it never scrolls.
+  int window_bottom() const { return rows() - 1; }
+
+  // ---- text side ----
+  void set_text_mode();
+  void clear_screen();
+  void set_color(int foreground);
+  void set_color(int foreground, int background);
+  void set_cursor(int row, int column);
+  void print_text(std::string_view text, bool newline = false);
+  void print_number(float value);
+  void beep();
+  std::string line_input(std::string_view prompt);
+
+  // ---- graphics side ----
+  void enter_graphics_mode();
+  void set_foreground(int colour);
+  void draw_box(int x1, int y1, int x2, int y2);
+  void paint_region(int x, int y, int fill, int border);
+  void draw_circle(int cx, int cy, float radius);
+  void plot_point(int x, int y);
+  void draw_turtle(std::string_view commands);
+
+  // ---- what hosts and tests read ----
+  int cursor_row() const { return cursor_row_; }
+  int cursor_column() const { return cursor_column_; }  // 81 = past the end
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  // The code in a cell; in graphics mode the code last written there by text
+  // output (0 for a cell never written since the mode was entered).
+  std::uint8_t code_at(int row, int column) const { return cell(row, column).code; }
+  // The attribute byte of a text-mode cell: foreground in bits 0-3,
+  // background in bits 4-6, blinking in bit 7.
+  std::uint8_t attribute_at(int row, int column) const { return cell(row, column).attribute; }
+  std::uint8_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width + x)]; }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  Point current_point() const { return current_point_; }
+  int beeps() const { return beeps_; }
+  const EntryCursor& entry_cursor() const { return entry_cursor_; }
+  // Goes up with every change of a cell, pixel, cursor or mode: lets a host skip idle redraws.
+  std::uint64_t revision() const { return revision_; }
+
+  // The attribute byte for a colour pair as a text-mode cell stores it.
+  static std::uint8_t attribute_for(int foreground, int background);
+
+ private:
+  struct Cell {
+    std::uint8_t code = 32;
+    std::uint8_t attribute = 0x07;
+  };
+
+  Cell& cell(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+  }
+  const Cell& cell(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+  }
+
+  // The writing rule for one character, control codes included.
+  void write_character(std::uint8_t code);
+  // A glyph into the cell at the cursor, then the cursor one column on.
+  void put_glyph(std::uint8_t code);
+  void newline();
+  void scroll_window();
+  void clear_cells(std::uint8_t code);
+
+  // Graphics-mode halves of the text operations (screen_graphics.cpp).
+  void render_cell(int row, int column, std::uint8_t code);
+  void scroll_surface();
+  void clear_surface();
+  // Exclusive-or of a glyph over a cell in the foreground colour: drawn twice, it is gone.
+  void toggle_cell_glyph(int row, int column, std::uint8_t code);
+  void set_pixel(int x, int y, std::uint8_t colour) {
+    pixels_[static_cast<std::size_t>(y * width + x)] = colour;
+  }
+  void stroke(Point from, Point to);
+
+  // line_input's pieces (line_input.cpp).
+  friend class LineEditor;
+
+  Host& host_;
+  ScreenMode mode_ = ScreenMode::text;
+  std::array<Cell, static_cast<std::size_t>(columns * max_rows)> cells_{};
+  std::vector<std::uint8_t> pixels_;
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  int foreground_ = 7;
+  int background_ = 0;
+  Point current_point_{};
+  int beeps_ = 0;
+  EntryCursor entry_cursor_{};
+  std::uint64_t revision_ = 0;
+};
+
+// A text of `count` copies of the character `code`.
+std::string repeat_char(int count, std::uint8_t code);
+// A copy in which a to z become A to Z; every other code is unchanged.
+std::string to_upper(std::string_view text);
+
+}  // namespace qn
