@@ -1,1 +1,0 @@
-#include "screen/host.h"
