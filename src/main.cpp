@@ -1,1 +1,89 @@
-int main() { return 0; }
+// The command line: picks a host, builds the Screen and the program, runs it.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "design/design_context.h"
+#include "host/command_line.h"
+#include "host/headless/headless_host.h"
+#include "host/snapshot/snapshot_recorder.h"
+#include "host/terminal/open_terminal.h"
+#include "screen/program_end.h"
+#include "shell/run_program.h"
+
+namespace {
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "quarnelis: %s\n", message.c_str());
+  return qn::exit_status::usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace qn;
+  const Environment environment = Environment::from_process();
+  const CommandLineResult parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc), environment);
+  if (!parsed.options) return usage_error(parsed.error);
+  const Options& options = *parsed.options;
+  if (options.show_help) {
+    std::fputs(help_text(environment).c_str(), stdout);
+    return exit_status::ok;
+  }
+  if (options.show_version) {
+    std::printf("quarnelis %s\n", QN_VERSION);
+    return exit_status::ok;
+  }
+
+  std::unique_ptr<SnapshotRecorder> recorder;
+  if (options.snapshots) {
+    std::string error;
+    recorder = SnapshotRecorder::open(*options.snapshots, error);
+    if (!recorder) return usage_error(error);
+  }
+
+  std::unique_ptr<Host> display;
+  TerminalHostBase* terminal = nullptr;
+  switch (options.display) {
+    case Display::headless:
+      display = std::make_unique<HeadlessHost>(options.keys);
+      break;
+    case Display::terminal: {
+      std::string error;
+      auto opened = open_terminal_host(options.keys, error);
+      if (!opened) return usage_error(error);
+      terminal = opened.get();
+      display = std::move(opened);
+      break;
+    }
+    case Display::window:
+      return usage_error("the window display is not available yet; use --display terminal or --display headless");
+  }
+
+  SnapshottingHost host(*display, recorder.get());
+  Screen screen(host);
+  DesignRecord record;
+  DesignContext context{screen, record, options.drive_c};
+
+  int status = exit_status::ok;
+  std::string failure;
+  try {
+    run_program(context);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const std::exception& error) {
+    failure = error.what();
+    status = exit_status::snapshot_failed;
+  }
+  if (recorder && failure.empty()) {
+    try {
+      recorder->take(screen, "end", status);
+    } catch (const std::exception& error) {
+      failure = error.what();
+      status = exit_status::snapshot_failed;
+    }
+  }
+  if (terminal) terminal->restore();
+  if (!failure.empty()) std::fprintf(stderr, "quarnelis: %s\n", failure.c_str());
+  return status;
+}

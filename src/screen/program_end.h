@@ -13,6 +13,7 @@ inline constexpr int ok = 0;
 inline constexpr int path_not_found = 1;
 inline constexpr int usage = 2;
 inline constexpr int keys_ran_out = 3;
+inline constexpr int snapshot_failed = 4;
 inline constexpr int break_key = 130;
 }  // namespace exit_status
 

@@ -1,8 +1,112 @@
 #include "shell/parameter_entry.h"
 
+#include <array>
+
+#include "shell/read_parameter.h"
+#include "shell/screen_layout.h"
+
 namespace qn {
-// PLACEHOLDER until the entry screens land.
-void enter_positive_parameters(DesignContext&) {}
-void enter_negative_parameters(DesignContext&) {}
-void enter_adjustable_parameters(DesignContext&) {}
+namespace {
+
+using Kind = LayoutStep::Kind;
+
+// The help line is ended on row 25, which scrolls everything above it up one
+// row: the banner drawn on row 2 stands on row 1. The title comes after the scroll.
+const std::array entry_frame = {
+    LayoutStep{Kind::clear, 0, 3},
+    LayoutStep{Kind::line, 15, 1, 2, 1, padded(24, "VORN - QUARNELIS", 80)},
+    LayoutStep{Kind::line, 15, 1, 25, 1,
+               padded(7, "Provide the required parameters then <ENTER>;     <M> for MAIN MENU", 80)},
+};
+
+const LayoutStep positive_title{Kind::line, 15, 1, 5, 21, padded(10, "POSITIVE REGULATION", 39)};
+const LayoutStep negative_title{Kind::line, 15, 1, 5, 21, padded(10, "NEGITIVE REGULATION", 39)};
+const LayoutStep adjustable_title{Kind::line, 15, 1, 5, 16, padded(10, "VARIABLE POSITIVE REGULATION", 47)};
+
+constexpr std::array<PromptRow, 4> positive_voltage_rows{{
+    {6, ""},
+    {7, " Regulated output voltage="},
+    {8, " (Select 5, 9, 12, 15, or 24 volts.)"},
+    {9, ""},
+}};
+constexpr std::array<PromptRow, 3> positive_current_rows{{
+    {10, " Maximum expected load current="},
+    {11, " (11 amps maximum for these designs.)"},
+    {12, ""},
+}};
+constexpr std::array<PromptRow, 4> negative_voltage_rows{{
+    {6, ""},
+    {7, " Regulated output voltage="},
+    {8, " (Select -5, -9, -12, -15, or -24)"},
+    {9, ""},
+}};
+constexpr std::array<PromptRow, 3> negative_current_rows{{
+    {10, " Maximum expected load current="},
+    {11, " (16 amps maximum for these designs.)"},
+    {12, ""},
+}};
+constexpr std::array<PromptRow, 4> adjustable_voltage_rows{{
+    {6, ""},
+    {7, " Regulated output voltage="},
+    {8, " (Can't be less then 1.2 or greater then 37)"},
+    {9, ""},
+}};
+constexpr std::array<PromptRow, 3> adjustable_current_rows{{
+    {10, " Maximum expected load current(in amps)="},
+    {11, " (11 amps is the maximum for these designs.)"},
+    {12, ""},
+}};
+
+// column, width, rows, field row, field column, field blanks
+constexpr PromptBlock positive_voltage{21, 39, positive_voltage_rows, 7, 48, 4};
+constexpr PromptBlock positive_current{21, 39, positive_current_rows, 10, 53, 6};
+constexpr PromptBlock negative_voltage{21, 39, negative_voltage_rows, 7, 48, 6};
+constexpr PromptBlock negative_current{21, 39, negative_current_rows, 10, 53, 6};
+constexpr PromptBlock adjustable_voltage{16, 47, adjustable_voltage_rows, 7, 43, 5};
+constexpr PromptBlock adjustable_current{16, 47, adjustable_current_rows, 10, 57, 5};
+
+// The rules compare single-precision values with single-precision bounds,
+// so entries of 1.2 and 1E-7 meet the bounds exactly.
+bool positive_voltage_accepted(float v) { return v == 5 || v == 9 || v == 12 || v == 15 || v == 24; }
+bool negative_voltage_accepted(float v) { return v == -5 || v == -9 || v == -12 || v == -15 || v == -24; }
+bool adjustable_voltage_accepted(float v) { return v >= 1.2f && v <= 37.0f; }
+bool current_up_to_11_accepted(float a) { return a >= 1e-7f && a <= 11.0f; }
+bool current_up_to_16_accepted(float a) { return a >= 1e-7f && a <= 16.0f; }
+
+struct EntryScreen {
+  const LayoutStep& title;
+  const PromptBlock& voltage;
+  AcceptanceRule voltage_accepted;
+  const PromptBlock& current;
+  AcceptanceRule current_accepted;
+};
+
+const EntryScreen positive_screen{positive_title, positive_voltage, positive_voltage_accepted, positive_current,
+                                  current_up_to_11_accepted};
+const EntryScreen negative_screen{negative_title, negative_voltage, negative_voltage_accepted, negative_current,
+                                  current_up_to_16_accepted};
+const EntryScreen adjustable_screen{adjustable_title, adjustable_voltage, adjustable_voltage_accepted,
+                                    adjustable_current, current_up_to_11_accepted};
+
+void run_entry_screen(DesignContext& context, const EntryScreen& screen) {
+  draw_layout(context.screen, entry_frame);
+  draw_layout(context.screen, std::span(&screen.title, 1));
+  DesignRecord& record = context.record;
+  if (read_parameter(context.screen, screen.voltage, record.output_voltage, screen.voltage_accepted) ==
+      ParameterResult::menu_return) {
+    record.menu_return = "TRUE";
+    return;
+  }
+  if (read_parameter(context.screen, screen.current, record.load_current, screen.current_accepted) ==
+      ParameterResult::menu_return) {
+    record.menu_return = "TRUE";
+  }
+}
+
+}  // namespace
+
+void enter_positive_parameters(DesignContext& context) { run_entry_screen(context, positive_screen); }
+void enter_negative_parameters(DesignContext& context) { run_entry_screen(context, negative_screen); }
+void enter_adjustable_parameters(DesignContext& context) { run_entry_screen(context, adjustable_screen); }
+
 }  // namespace qn

@@ -1,0 +1,165 @@
+#include "host/command_line.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "screen/key_script.h"
+
+namespace qn {
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> read_whole_file(const std::string& path, std::string& error) {
+  std::error_code failure;
+  if (std::filesystem::is_directory(path, failure)) {
+    error = "cannot read the key file " + path + ": it is a directory";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the key file " + path;
+    return std::nullopt;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read the key file " + path;
+    return std::nullopt;
+  }
+  return content.str();
+}
+
+}  // namespace
+
+Environment Environment::from_process() {
+  return Environment{variable("QUARNELIS_DRIVE_C"), variable("XDG_DATA_HOME"), variable("HOME")};
+}
+
+std::optional<std::filesystem::path> default_drive_c(const Environment& environment) {
+  if (environment.drive_c) return std::filesystem::path(*environment.drive_c);
+  if (environment.xdg_data_home) return std::filesystem::path(*environment.xdg_data_home) / "quarnelis" / "drive_c";
+  if (environment.home) return std::filesystem::path(*environment.home) / ".local" / "share" / "quarnelis" / "drive_c";
+  return std::nullopt;
+}
+
+CommandLineResult parse_command_line(const std::vector<std::string>& arguments, const Environment& environment) {
+  Options options;
+  std::optional<std::string> script;
+  std::optional<std::filesystem::path> drive_c;
+  const auto failure = [](std::string message) { return CommandLineResult{std::nullopt, std::move(message)}; };
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string name = arguments[i];
+    std::optional<std::string> value;
+    if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
+    const bool takes_value = name == "--display" || name == "--keys" || name == "--keys-file" ||
+                             name == "--snapshots" || name == "--drive-c";
+    if (takes_value && !value) {
+      if (i + 1 >= arguments.size()) return failure(name + " needs a value (see --help)");
+      value = arguments[++i];
+    }
+    if (!takes_value && value) return failure(name + " takes no value (see --help)");
+
+    if (name == "--help" || name == "-h") {
+      options.show_help = true;
+    } else if (name == "--version") {
+      options.show_version = true;
+    } else if (name == "--display") {
+      if (*value == "terminal") {
+        options.display = Display::terminal;
+      } else if (*value == "window") {
+        options.display = Display::window;
+      } else if (*value == "headless") {
+        options.display = Display::headless;
+      } else {
+        return failure("unknown display '" + *value + "': use terminal, window or headless");
+      }
+    } else if (name == "--keys" || name == "--keys-file") {
+      if (script) return failure("give one key script: --keys or --keys-file, once");
+      if (name == "--keys") {
+        script = *value;
+      } else {
+        std::string error;
+        script = read_whole_file(*value, error);
+        if (!script) return failure(error);
+      }
+    } else if (name == "--snapshots") {
+      if (value->empty()) return failure("--snapshots needs a directory");
+      options.snapshots = std::filesystem::path(*value);
+    } else if (name == "--drive-c") {
+      if (value->empty()) return failure("--drive-c needs a directory");
+      drive_c = std::filesystem::path(*value);
+    } else {
+      return failure("unknown option '" + arguments[i] + "' (see --help)");
+    }
+  }
+  if (options.show_help || options.show_version) return CommandLineResult{options, {}};
+
+  if (script) {
+    auto parsed = parse_key_script(*script);
+    if (const auto* error = std::get_if<KeyScriptError>(&parsed)) return failure(error->message);
+    options.keys = std::move(std::get<std::vector<Key>>(parsed));
+    options.keys_given = true;
+  }
+  if (options.display == Display::headless && !options.keys_given) {
+    return failure("--display headless needs a key script (--keys or --keys-file)");
+  }
+  if (!drive_c) drive_c = default_drive_c(environment);
+  if (!drive_c) return failure("cannot tell where drive C: is: set HOME, XDG_DATA_HOME or QUARNELIS_DRIVE_C, or give --drive-c");
+  options.drive_c = *drive_c;
+  return CommandLineResult{options, {}};
+}
+
+std::string help_text(const Environment& environment) {
+  const std::optional<std::filesystem::path> drive_c = default_drive_c(environment);
+  std::string text =
+      "Usage: quarnelis [--display terminal|window|headless] [--keys TEXT | --keys-file FILE]\n"
+      "                 [--snapshots DIR] [--drive-c DIR]\n"
+      "\n"
+      "Designs the regulator stage of a linear DC power supply: a fixed positive (78xx),\n"
+      "fixed negative (79xx) or adjustable (LM317) regulator with its parts, schematic and\n"
+      "parts list.\n"
+      "\n"
+      "Options:\n"
+      "  --display NAME    terminal (the default), window, or headless (no display: the\n"
+      "                    screens exist only in memory and in snapshots)\n"
+      "  --keys TEXT       a key script, typed ahead before the keyboard: each character\n"
+      "                    types itself; {Enter} {Esc} {Tab} {Backspace} {Del} {Ins} {Home}\n"
+      "                    {End} {PgUp} {PgDn} {Up} {Down} {Left} {Right} {Ctrl-Left}\n"
+      "                    {Ctrl-Right} {Ctrl-Home} {Ctrl-End} {Ctrl-PgUp} {Ctrl-PgDn}\n"
+      "                    {F1}..{F12} {Ctrl-A}..{Ctrl-Z} {Ctrl-\\} {Ctrl-]} {Ctrl-^} {Ctrl-_}\n"
+      "                    {Ctrl-Break} name keys, {#N} is character code N, {{ is a brace;\n"
+      "                    line breaks in the script are skipped\n"
+      "  --keys-file FILE  the key script read from FILE\n"
+      "  --snapshots DIR   write DIR/0001.json, DIR/0001.png, ... at every entry and at the end\n"
+      "  --drive-c DIR     the directory that stands for drive C:; the potentiometer table\n"
+      "                    C:\\KALDORIN\\POTARRAY.DAT is DIR/KALDORIN/POTARRAY.DAT\n"
+      "  --help            this text\n"
+      "  --version         the version\n"
+      "\n"
+      "Drive C: in use now: ";
+  text += drive_c ? drive_c->string() : std::string("(unknown: HOME is not set)");
+  text +=
+      "\n  (--drive-c, else $QUARNELIS_DRIVE_C, else $XDG_DATA_HOME/quarnelis/drive_c,\n"
+      "   else ~/.local/share/quarnelis/drive_c)\n"
+      "\n"
+      "Exit status:\n"
+      "  0    selection 4 (Quit) at the main menu\n"
+      "  1    Path not found: the directory of the potentiometer table is missing\n"
+      "  2    a bad command line, key script, snapshot directory or display\n"
+      "  3    a headless run's key script ran out while an entry waited for a key\n"
+      "  4    a snapshot could not be written while running\n"
+      "  130  Ctrl-C or Ctrl-Break while an entry waited\n";
+  return text;
+}
+
+}  // namespace qn

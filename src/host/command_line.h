@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/key.h"
+
+namespace qn {
+
+enum class Display { terminal, window, headless };
+
+struct Options {
+  Display display = Display::terminal;
+  std::vector<Key> keys;
+  bool keys_given = false;
+  std::optional<std::filesystem::path> snapshots;
+  std::filesystem::path drive_c;
+  bool show_help = false;
+  bool show_version = false;
+};
+
+struct Environment {
+  std::optional<std::string> drive_c;        // QUARNELIS_DRIVE_C
+  std::optional<std::string> xdg_data_home;  // XDG_DATA_HOME
+  std::optional<std::string> home;           // HOME
+  static Environment from_process();
+};
+
+struct CommandLineResult {
+  std::optional<Options> options;
+  std::string error;  // one line, when options is empty
+};
+
+CommandLineResult parse_command_line(const std::vector<std::string>& arguments, const Environment& environment);
+
+// Where drive C: lies when --drive-c is not given.
+std::optional<std::filesystem::path> default_drive_c(const Environment& environment);
+
+std::string help_text(const Environment& environment);
+
+}  // namespace qn

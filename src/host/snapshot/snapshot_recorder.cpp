@@ -1,0 +1,50 @@
+#include "host/snapshot/snapshot_recorder.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "host/screen_picture.h"
+#include "host/snapshot/atomic_file.h"
+#include "host/snapshot/snapshot_json.h"
+
+namespace qn {
+
+std::unique_ptr<SnapshotRecorder> SnapshotRecorder::open(const std::filesystem::path& directory,
+                                                         std::string& error) {
+  std::error_code failure;
+  std::filesystem::create_directories(directory, failure);
+  if (failure) {
+    error = "cannot create the snapshot directory " + directory.string() + ": " + failure.message();
+    return nullptr;
+  }
+  if (!std::filesystem::is_directory(directory, failure)) {
+    error = "the snapshot path " + directory.string() + " is not a directory";
+    return nullptr;
+  }
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write into the snapshot directory " + directory.string();
+    return nullptr;
+  }
+  return std::unique_ptr<SnapshotRecorder>(new SnapshotRecorder(directory));
+}
+
+void SnapshotRecorder::take(const Screen& screen, std::string_view reason, std::optional<int> exit_status) {
+  const int sequence = taken_ + 1;
+  char stem[16];
+  std::snprintf(stem, sizeof stem, "%04d", sequence);
+  // The picture first, so that a reader who sees NNNN.json finds NNNN.png beside it.
+  const Picture picture = picture_of(screen);
+  write_file_atomically(directory_ / (std::string(stem) + ".png"),
+                        [&](const std::filesystem::path& path) { write_palette_png(picture, path); });
+  write_file_atomically(directory_ / (std::string(stem) + ".json"),
+                        snapshot_json(screen, sequence, reason, exit_status));
+  taken_ = sequence;
+}
+
+void SnapshottingHost::entry_waiting(const Screen& screen) {
+  if (recorder_) recorder_->take(screen, "entry");
+  inner_.entry_waiting(screen);
+}
+
+}  // namespace qn

@@ -1,0 +1,47 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/host.h"
+#include "screen/screen.h"
+
+namespace qn {
+
+// Numbered snapshots of the screen (NNNN.json and NNNN.png) in one directory.
+class SnapshotRecorder {
+ public:
+  // Creates the directory if needed and checks that it can be written;
+  // on failure returns nullptr and a one-line reason.
+  static std::unique_ptr<SnapshotRecorder> open(const std::filesystem::path& directory, std::string& error);
+
+  // Throws std::runtime_error when a snapshot cannot be written.
+  void take(const Screen& screen, std::string_view reason, std::optional<int> exit_status = std::nullopt);
+  int taken() const { return taken_; }
+
+ private:
+  explicit SnapshotRecorder(std::filesystem::path directory) : directory_(std::move(directory)) {}
+  std::filesystem::path directory_;
+  int taken_ = 0;
+};
+
+// Passes everything to the host that shows the screen, and takes a snapshot
+// each time an entry is about to wait.
+class SnapshottingHost : public Host {
+ public:
+  SnapshottingHost(Host& inner, SnapshotRecorder* recorder) : inner_(inner), recorder_(recorder) {}
+
+  void show(const Screen& screen) override { inner_.show(screen); }
+  Key read_key() override { return inner_.read_key(); }
+  void discard_type_ahead() override { inner_.discard_type_ahead(); }
+  void sound_bell() override { inner_.sound_bell(); }
+  void entry_waiting(const Screen& screen) override;
+
+ private:
+  Host& inner_;
+  SnapshotRecorder* recorder_;
+};
+
+}  // namespace qn

@@ -1,0 +1,127 @@
+// The main loop: which design a menu entry starts, the reset at the top of
+// every pass, and the ways the run ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/run_program.h"
+#include "support/fake_host.h"
+#include "support/screen_rows.h"
+
+namespace qn {
+namespace {
+
+using testing::FakeHost;
+
+struct Outcome {
+  int status = -1;
+  std::string last_entry_rows;  // rows 1 to 25 of the screen at the last entry that waited
+};
+
+Outcome run_with_keys(const std::string& keys) {
+  FakeHost host(keys);
+  Screen screen(host);
+  DesignRecord record;
+  DesignContext context{screen, record, std::filesystem::path("/nonexistent-drive-c")};
+  Outcome outcome;
+  host.on_entry = [&](const Screen& waiting) {
+    outcome.last_entry_rows.clear();
+    for (int row = 1; row <= waiting.rows(); ++row) outcome.last_entry_rows += testing::row_text(waiting, row) + "\n";
+  };
+  try {
+    run_program(context);
+  } catch (const ProgramEnd& end) {
+    outcome.status = end.status;
+  }
+  return outcome;
+}
+
+struct Dispatch {
+  std::string selection;
+  std::string shows;  // a text that only the screen the selection leads to shows
+};
+
+TEST(RunProgram, TheSelectionNumberPicksTheDesign) {
+  const std::vector<Dispatch> cases = {
+      {"1", "POSITIVE REGULATION"},         {"1.0", "POSITIVE REGULATION"},
+      {" 1", "POSITIVE REGULATION"},        {"2", "NEGITIVE REGULATION"},
+      {"2 ", "NEGITIVE REGULATION"},        {"3abc", "VARIABLE POSITIVE REGULATION"},
+      {"0", "You must select"},             {"5", "You must select"},
+      {"-1", "You must select"},            {"1.5", "You must select"},
+      {"4.5", "You must select"},           {"abc", "You must select"},
+      {"", "You must select"},              {"1 2", "You must select"},
+  };
+  for (const Dispatch& dispatch : cases) {
+    const Outcome outcome = run_with_keys("{Enter}" + dispatch.selection + "{Enter}");
+    EXPECT_EQ(outcome.status, exit_status::keys_ran_out) << dispatch.selection;
+    EXPECT_NE(outcome.last_entry_rows.find(dispatch.shows), std::string::npos)
+        << "selection '" << dispatch.selection << "' shows:\n" << outcome.last_entry_rows;
+  }
+}
+
+TEST(RunProgram, SelectionFourQuitsWithABlueScreen) {
+  for (const std::string quit : {"4", "4E0", "  4"}) {
+    FakeHost host("{Enter}" + quit + "{Enter}");
+    Screen screen(host);
+    DesignRecord record;
+    DesignContext context{screen, record, {}};
+    int status = -1;
+    try {
+      run_program(context);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, exit_status::ok) << quit;
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(testing::row_colours(screen, row), std::string(80, 'w')) << quit << " row " << row;
+      EXPECT_EQ(testing::row_text(screen, row), std::string(80, ' ')) << quit << " row " << row;
+    }
+    EXPECT_EQ(host.bells, 0);
+  }
+}
+
+TEST(RunProgram, WhatIsTypedAtTheTitleAndTheNoticeIsIgnored) {
+  const Outcome outcome = run_with_keys("4{Enter}9{Enter}4{Enter}4{Enter}");  // title, menu 9, notice, menu 4
+  EXPECT_EQ(outcome.status, exit_status::ok);
+}
+
+TEST(RunProgram, TheMenuComesBackAfterANoticeAndAfterAnAbandonedDesign) {
+  for (const std::string keys : {"{Enter}7{Enter}{Enter}", "{Enter}1{Enter}M{Enter}", "{Enter}3{Enter}5{Enter}m{Enter}"}) {
+    const Outcome outcome = run_with_keys(keys);
+    EXPECT_EQ(outcome.status, exit_status::keys_ran_out);
+    EXPECT_NE(outcome.last_entry_rows.find("Make a selection from the MAIN MENU"), std::string::npos)
+        << keys << "\n" << outcome.last_entry_rows;
+  }
+}
+
+TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
+  DesignRecord record;
+  record.output_voltage = 12;
+  record.input_range = "15 to 18vdc";
+  record.load_current = 6;
+  record.regulator_part = "7812";
+  record.diode_part = "1N5400";
+  record.pass_transistor = 1;
+  record.transistor_part = "2N3791";
+  record.polarity = "P";
+  record.menu_return = "TRUE";
+  record.input_voltage = 18;
+  record.r2_exact = 2064;
+  record.r2_chosen = 5000;
+  std::string selection = "1";
+  reset_program_state(record, selection);
+  const DesignRecord fresh;
+  EXPECT_EQ(record.output_voltage, fresh.output_voltage);
+  EXPECT_EQ(record.load_current, 0.0f);
+  EXPECT_EQ(record.pass_transistor, 0.0f);
+  EXPECT_EQ(record.input_voltage, 0.0f);
+  EXPECT_EQ(record.r2_exact, 0.0f);
+  EXPECT_EQ(record.r2_chosen, 0.0f);
+  for (const std::string* text : {&record.input_range, &record.regulator_part, &record.diode_part,
+                                  &record.transistor_part, &record.polarity, &record.menu_return, &selection}) {
+    EXPECT_TRUE(text->empty()) << *text;
+  }
+}
+
+}  // namespace
+}  // namespace qn
