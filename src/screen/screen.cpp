@@ -97,7 +97,7 @@ void Screen::write_character(std::uint8_t code) {
       clear_screen();
       return;
     case 28:
-      cursor_column_ = std::min(cursor_column_ + 1, columns);
+      if (cursor_column_ < columns) ++cursor_column_;  // past the end stays past the end
       ++revision_;
       return;
     case 29:

@@ -64,7 +64,7 @@ TEST_F(ScriptedRun, QuitFromTheMenuWritesTitleMenuAndEndSnapshots) {
   const json menu = snapshot(2);
   EXPECT_EQ(menu["cursor"], json({{"row", 17}, {"col", 43}}));
   EXPECT_EQ(menu["text"][0].get<std::string>().substr(25, 16), "VORN - QUARNELIS");
-  EXPECT_EQ(menu["codes"][3][19], 201);
+  EXPECT_EQ(menu["codes"][4][19], 201);  // the box top, drawn after the scroll, on row 5
   EXPECT_EQ(menu["fg"], 15);
   EXPECT_EQ(menu["bg"], 1);
 

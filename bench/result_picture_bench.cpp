@@ -1,0 +1,129 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "design/design_context.h"
+#include "present/presentation_stages.h"
+#include "screen/host.h"
+#include "screen/screen.h"
+
+namespace {
+
+// Answers every entry with Enter at once and shows nothing.
+class EnterHost : public qn::Host {
+ public:
+  void show(const qn::Screen&) override {}
+  qn::Key read_key() override { return qn::keys::enter; }
+  void discard_type_ahead() override {}
+  void sound_bell() override {}
+  void entry_waiting(const qn::Screen&) override {}
+};
+
+qn::DesignRecord fixed_pass_design() {
+  qn::DesignRecord record;
+  record.output_voltage = 12;
+  record.load_current = 11;
+  record.input_range = "15 to 18vdc";
+  record.regulator_part = "7812";
+  record.diode_part = "1N5400";
+  record.pass_transistor = 1;
+  record.transistor_part = "2N3791";
+  record.polarity = "P";
+  return record;
+}
+
+qn::DesignRecord adjustable_pass_design() {
+  qn::DesignRecord record;
+  record.output_voltage = 12;
+  record.load_current = 2;
+  record.regulator_part = "LM317T";
+  record.diode_part = "1N5400";
+  record.pass_transistor = 1;
+  record.transistor_part = "2N3791";
+  record.input_voltage = 18;
+  record.r2_exact = 2064;
+  record.r2_chosen = 2500;
+  return record;
+}
+
+// The largest result picture of each schematic: the one with the pass transistor.
+void result_picture(qn::DesignContext& context, bool adjustable) {
+  if (adjustable) {
+    qn::draw_adjustable_schematic(context);
+    qn::print_parts_list_adjustable(context);
+  } else {
+    qn::draw_fixed_schematic(context);
+    qn::print_parts_list_fixed(context);
+  }
+}
+
+// The baseline: the fill of the whole results frame that every picture makes.
+// The fill colour alternates so that each fill has the whole inside to change.
+struct FrameFill {
+  EnterHost host;
+  qn::Screen screen{host};
+  int colour = 1;
+  FrameFill() {
+    screen.enter_graphics_mode();
+    screen.draw_box(1, 18, 638, 463);
+  }
+  void fill() {
+    screen.paint_region(2, 19, colour, 15);
+    colour = colour == 1 ? 2 : 1;
+  }
+};
+
+void BM_full_frame_fill(benchmark::State& state) {
+  FrameFill frame;
+  for (auto _ : state) {
+    frame.fill();
+    benchmark::DoNotOptimize(frame.screen.pixels().data());
+  }
+}
+BENCHMARK(BM_full_frame_fill);
+
+void BM_result_picture(benchmark::State& state) {
+  const bool adjustable = state.range(0) != 0;
+  EnterHost host;
+  qn::Screen screen(host);
+  qn::DesignRecord record = adjustable ? adjustable_pass_design() : fixed_pass_design();
+  qn::DesignContext context{screen, record, {}};
+  for (auto _ : state) {
+    result_picture(context, adjustable);
+    benchmark::DoNotOptimize(screen.pixels().data());
+  }
+  state.SetLabel(adjustable ? "adjustable" : "fixed");
+}
+BENCHMARK(BM_result_picture)->Arg(0)->Arg(1);
+
+// Both in one loop, timed apart: the ratio counter is picture time over fill
+// time, measured side by side so that machine load affects both alike.
+void BM_result_picture_over_fill(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  const bool adjustable = state.range(0) != 0;
+  FrameFill frame;
+  EnterHost host;
+  qn::Screen screen(host);
+  qn::DesignRecord record = adjustable ? adjustable_pass_design() : fixed_pass_design();
+  qn::DesignContext context{screen, record, {}};
+  clock::duration picture_time{};
+  clock::duration fill_time{};
+  for (auto _ : state) {
+    const auto start = clock::now();
+    frame.fill();
+    benchmark::DoNotOptimize(frame.screen.pixels().data());
+    const auto middle = clock::now();
+    result_picture(context, adjustable);
+    benchmark::DoNotOptimize(screen.pixels().data());
+    const auto end = clock::now();
+    fill_time += middle - start;
+    picture_time += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+  }
+  state.counters["ratio"] = std::chrono::duration<double>(picture_time).count() /
+                            std::chrono::duration<double>(fill_time).count();
+  state.SetLabel(adjustable ? "adjustable picture / frame fill" : "fixed picture / frame fill");
+}
+BENCHMARK(BM_result_picture_over_fill)->Arg(0)->Arg(1)->UseManualTime();
+
+}  // namespace

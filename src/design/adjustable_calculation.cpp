@@ -1,0 +1,42 @@
+#include <array>
+
+#include "design/calculation_stages.h"
+#include "design/nearest_single.h"
+#include "design/selection_table.h"
+
+namespace qn {
+namespace {
+
+constexpr Band up_to = Band::up_to;
+constexpr Band above = Band::above;
+
+// load_current band, regulator, diode, pass transistor
+constexpr std::array<PartsChoice, 3> adjustable_table{{
+    {up_to, 0.1f, "LM317LZ", "1N4001", no},
+    {up_to, 1.5f, "LM317T", "1N4001", no},
+    {above, 1.5f, "LM317T", "1N5400", yes},
+}};
+
+constexpr double r1_ohms = 240;
+constexpr double reference_volts = 1.25;
+
+}  // namespace
+
+void compute_adjustable(DesignContext& context) {
+  show_computing_notice(context);
+  DesignRecord& record = context.record;
+  if (record.menu_return_requested()) return;
+  for (const PartsChoice& parts : adjustable_table) {
+    if (band_covers(parts, record.load_current)) {
+      apply_parts_choice(record, parts, "2N3791");
+      break;
+    }
+  }
+  record.input_voltage = record.output_voltage + 6.0f;
+  // Vout = 1.25 (1 + R2 / R1): the ratio is rounded to single precision before it is scaled.
+  const float ratio = nearest_single(record.output_voltage / reference_volts - 1.0);
+  record.r2_exact = nearest_single(ratio * r1_ohms);
+  find_potentiometer(context);
+}
+
+}  // namespace qn

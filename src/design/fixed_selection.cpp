@@ -1,0 +1,75 @@
+#include <array>
+
+#include "design/calculation_stages.h"
+#include "design/selection_table.h"
+
+namespace qn {
+namespace {
+
+constexpr Band up_to = Band::up_to;
+constexpr Band above = Band::above;
+
+// output_voltage, input_range, load_current band, regulator, diode, pass transistor
+constexpr std::array<SelectionLine, 22> fixed_positive_table{{
+    {5, "9 to 12vdc", {up_to, 0.1f, "78L05", "1N4001", no}},
+    {5, "", {up_to, 1.0f, "7805", "1N4001", no}},
+    {5, "", {up_to, 2.0f, "78S05", "1N5400", no}},
+    {5, "", {up_to, 3.0f, "78T05", "1N5400", no}},
+    {5, "", {up_to, 5.0f, "78H05", "1N5400", no}},
+    {5, "", {above, 5.0f, "7805", "1N5400", yes}},
+    {9, "12 to 15vdc", {up_to, 1.0f, "7809", "1N4001", no}},
+    {9, "", {above, 1.0f, "7809", "1N5400", yes}},
+    {12, "15 to 18vdc", {up_to, 0.1f, "78L12", "1N4001", no}},
+    {12, "", {up_to, 1.0f, "7812", "1N4001", no}},
+    {12, "", {up_to, 2.0f, "78S12", "1N5400", no}},
+    {12, "", {up_to, 3.0f, "78T12", "1N5400", no}},
+    {12, "", {up_to, 5.0f, "78H12", "1N5400", no}},
+    {12, "", {above, 5.0f, "7812", "1N5400", yes}},
+    {15, "18 to 24vdc", {up_to, 0.1f, "78L15", "1N4001", no}},
+    {15, "", {up_to, 1.0f, "7815", "1N4001", no}},
+    {15, "", {up_to, 2.0f, "78S15", "1N5400", no}},
+    {15, "", {up_to, 5.0f, "78T15", "1N5400", no}},
+    {15, "", {above, 5.0f, "7815", "1N5400", yes}},
+    {24, "28 to 30vdc", {up_to, 1.0f, "7824", "1N4001", no}},
+    {24, "", {up_to, 2.0f, "78S24", "1N5400", no}},
+    {24, "", {above, 2.0f, "7824", "1N5400", yes}},
+}};
+
+// output_voltage, input_range, load_current band, regulator, diode, pass transistor
+constexpr std::array<SelectionLine, 13> fixed_negative_table{{
+    {-5, "-9 to -12vdc", {up_to, 0.1f, "79L05", "1N4001", no}},
+    {-5, "", {up_to, 1.0f, "7905", "1N4001", no}},
+    {-5, "", {above, 1.0f, "7905", "1N5400", yes}},
+    {-9, "-12 to -15vdc", {up_to, 1.0f, "7909", "1N4001", no}},
+    {-9, "", {above, 1.0f, "7909", "1N5400", yes}},
+    {-12, "-15 to -18vdc", {up_to, 0.1f, "79L12", "1N4001", no}},
+    {-12, "", {up_to, 1.0f, "7912", "1N4001", no}},
+    {-12, "", {above, 1.0f, "7912", "1N5400", yes}},
+    {-15, "-18 to -24vdc", {up_to, 0.1f, "79L15", "1N4001", no}},
+    {-15, "", {up_to, 1.0f, "7915", "1N4001", no}},
+    {-15, "", {above, 1.0f, "7915", "1N5400", yes}},
+    {-24, "-28 to -30vdc", {up_to, 1.0f, "7924", "1N4001", no}},
+    {-24, "", {above, 1.0f, "7924", "1N4001", yes}},
+}};
+
+void select_fixed(DesignContext& context, std::span<const SelectionLine> table, const char* transistor_part,
+                  const char* polarity) {
+  show_computing_notice(context);
+  DesignRecord& record = context.record;
+  if (record.menu_return_requested()) return;
+  // The entry screen accepts only the voltages of the table, so both are found;
+  // a voltage outside it would leave the parts as they are.
+  if (const char* range = find_input_range(table, record.output_voltage)) record.input_range = range;
+  if (const SelectionLine* line = find_selection_line(table, record.output_voltage, record.load_current)) {
+    apply_parts_choice(record, line->parts, transistor_part);
+  }
+  record.polarity = polarity;
+}
+
+}  // namespace
+
+void select_fixed_positive(DesignContext& context) { select_fixed(context, fixed_positive_table, "2N3791", "P"); }
+
+void select_fixed_negative(DesignContext& context) { select_fixed(context, fixed_negative_table, "2N3055", "N"); }
+
+}  // namespace qn

@@ -1,0 +1,33 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace qn {
+
+// What a search of the potentiometer table came to.
+struct TableSearch {
+  enum class Outcome {
+    found,       // value holds the first record above R2, as single precision
+    no_value,    // the file was read to its end and nothing lies above R2
+    unreadable,  // problem says why: not a regular file, no permission, a read error
+  };
+  Outcome outcome = Outcome::no_value;
+  float value = 0;
+  long long records = 0;  // records read before the search ended, the padded last one included
+  std::string problem;
+};
+
+// Searches an open table: records of 8 bytes, each a little-endian double, in
+// file order, for the first whose single-precision value is strictly above
+// `r2_exact`. A record partly past the end is padded with zero bytes, and the
+// first record wholly past the end reads as 0, so a negative R2 always finds a
+// value. Reads in large chunks and never beyond the size the file had when
+// the search began. Only regular files are searched.
+TableSearch search_open_table(int descriptor, float r2_exact);
+
+// Opens the table at `path` (created empty first when `create` is set and it
+// is not there yet), searches it and closes it. Opening never blocks: a FIFO
+// or a device is refused, not read.
+TableSearch search_potentiometer_table(const std::filesystem::path& path, bool create, float r2_exact);
+
+}  // namespace qn

@@ -1,0 +1,45 @@
+#pragma once
+#include <span>
+
+#include "design/design_record.h"
+
+namespace qn {
+
+// A current band: up to its bound (inclusive), or above it.
+enum class Band { up_to, above };
+
+// What one band of a selection table chooses.
+struct PartsChoice {
+  Band band;
+  float bound;  // amperes
+  const char* regulator_part;
+  const char* diode_part;
+  bool pass_transistor;
+};
+
+// One line of a fixed design's selection table. The input range stands on the
+// first line of each voltage only, as the table is printed.
+struct SelectionLine {
+  float output_voltage;
+  const char* input_range;
+  PartsChoice parts;
+};
+
+inline constexpr bool yes = true;
+inline constexpr bool no = false;
+
+bool band_covers(const PartsChoice& parts, float load_current);
+
+// The first line of the voltage whose band covers the current; null when the
+// table has no such line.
+const SelectionLine* find_selection_line(std::span<const SelectionLine> table, float output_voltage,
+                                         float load_current);
+
+// The input range of a voltage: the text on its first line; null when the table lacks the voltage.
+const char* find_input_range(std::span<const SelectionLine> table, float output_voltage);
+
+// The chosen regulator and diode into the record, and the pass transistor
+// with its part number when the band needs one.
+void apply_parts_choice(DesignRecord& record, const PartsChoice& parts, const char* transistor_part);
+
+}  // namespace qn

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "screen/palette.h"
+
+namespace qn {
+
+class Screen;
+
+// A picture of palette indices, row by row from the top left.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> indices;
+};
+
+// The screen as a person sees it. Graphics mode: the 640 x 480 surface exactly.
+// Text mode: 640 x 400, each cell's glyph in its foreground and background
+// colours, blinking cells shown steady.
+Picture picture_of(const Screen& screen);
+
+// Writes the picture to `path` as an 8-bit palette PNG with the standard
+// palette, so every pixel's value is its colour number. Throws
+// std::runtime_error, naming the path, if the picture is malformed (a size
+// that does not match its indices, an index above 15) or the file cannot be written.
+void write_palette_png(const Picture& picture, const std::filesystem::path& path);
+
+// Reads an 8-bit palette PNG back: its indices and, if asked, its palette.
+// Throws std::runtime_error, naming the path, for anything else.
+Picture read_palette_png(const std::filesystem::path& path, std::vector<Rgb>* palette = nullptr);
+
+}  // namespace qn

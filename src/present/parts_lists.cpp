@@ -1,0 +1,152 @@
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "present/format_r2.h"
+#include "present/presentation_stages.h"
+
+namespace qn {
+
+namespace {
+
+// One text of a list line: a fixed text, a text or number of the record,
+// the ohm glyph, or the scaled R2 value with its unit.
+struct Item {
+  enum class Kind { none, literal, field, number, ohm, r2 };
+  Kind kind = Kind::none;
+  std::string_view literal{};
+  std::string DesignRecord::*field = nullptr;
+  float DesignRecord::*number = nullptr;
+};
+
+constexpr Item text(std::string_view literal) { return {Item::Kind::literal, literal}; }
+constexpr Item field(std::string DesignRecord::*member) { return {Item::Kind::field, {}, member}; }
+constexpr Item number(float DesignRecord::*member) { return {Item::Kind::number, {}, nullptr, member}; }
+constexpr Item ohm{Item::Kind::ohm};
+constexpr Item r2_value{Item::Kind::r2};
+
+// Lines marked transistor are written only for a design with the pass transistor.
+enum class Shown { always, transistor };
+
+struct Line {
+  int row;
+  int column;
+  std::array<Item, 2> items;
+  Shown when = Shown::always;
+};
+
+constexpr Shown always = Shown::always;
+constexpr Shown transistor = Shown::transistor;
+
+// The banner of the entry screens, all 80 columns.
+constexpr std::string_view banner =
+    "                        VORN - QUARNELIS                                        ";
+static_assert(banner.size() == 80);
+
+constexpr Line list_fixed[] = {
+    /* A1  */ {1, 1, {text(banner)}, always},
+    /* A2  */ {19, 3, {text("Input")}, always},
+    /* A3  */ {19, 10, {field(&DesignRecord::input_range)}, always},
+    /* A4  */ {20, 3, {text("IC1")}, always},
+    /* A5  */ {20, 12, {field(&DesignRecord::regulator_part)}, always},
+    /* A6  */ {21, 3, {text("C1")}, always},
+    /* A7  */ {21, 12, {text(".1uf")}, always},
+    /* A8  */ {22, 3, {text("C2")}, always},
+    /* A9  */ {22, 12, {text(".1uf")}, always},
+    /* A10 */ {23, 3, {text("D1")}, always},
+    /* A11 */ {23, 12, {field(&DesignRecord::diode_part)}, always},
+    /* A12 */ {24, 3, {text("D2")}, always},
+    /* A13 */ {24, 12, {field(&DesignRecord::diode_part)}, always},
+    /* A14 */ {25, 3, {text("Vout")}, always},
+    /* A15 */ {25, 11, {number(&DesignRecord::output_voltage), text("vdc")}, always},
+    /* A16 */ {26, 3, {text("Load")}, always},
+    /* A17 */ {26, 11, {number(&DesignRecord::load_current), text("amps")}, always},
+    /* A18 */ {27, 3, {text("R1")}, transistor},
+    /* A19 */ {27, 12, {text(".6"), ohm}, transistor},
+    /* A20 */ {28, 3, {text("Q1")}, transistor},
+    /* A21 */ {28, 12, {field(&DesignRecord::transistor_part)}, transistor},
+};
+
+// R1 and R2 are the regulator's programming resistors here, so the 0.6 ohm one is R3.
+constexpr Line list_adjustable[] = {
+    /* B1  */ {1, 1, {text(banner)}, always},
+    /* B2  */ {17, 3, {text("Input")}, always},
+    /* B3  */ {17, 11, {number(&DesignRecord::input_voltage), text("vdc")}, always},
+    /* B4  */ {18, 3, {text("IC1")}, always},
+    /* B5  */ {18, 12, {field(&DesignRecord::regulator_part)}, always},
+    /* B6  */ {19, 3, {text("R1")}, always},
+    /* B7  */ {19, 12, {text("240 "), ohm}, always},
+    /* B8  */ {20, 3, {text("R2")}, always},
+    /* B9  */ {20, 11, {r2_value, ohm}, always},
+    /* B10 */ {21, 3, {text("C1")}, always},
+    /* B11 */ {21, 12, {text(".1uf")}, always},
+    /* B12 */ {22, 3, {text("C2")}, always},
+    /* B13 */ {22, 12, {text(".1uf")}, always},
+    /* B14 */ {23, 3, {text("D1")}, always},
+    /* B15 */ {23, 12, {field(&DesignRecord::diode_part)}, always},
+    /* B16 */ {24, 3, {text("D2")}, always},
+    /* B17 */ {24, 12, {field(&DesignRecord::diode_part)}, always},
+    /* B18 */ {25, 3, {text("Vout")}, always},
+    /* B19 */ {25, 11, {number(&DesignRecord::output_voltage), text("vdc")}, always},
+    /* B20 */ {26, 3, {text("Load")}, always},
+    /* B21 */ {26, 11, {number(&DesignRecord::load_current), text("amps")}, always},
+    /* B22 */ {27, 3, {text("R3")}, transistor},
+    /* B23 */ {27, 12, {text(".6"), ohm}, transistor},
+    /* B24 */ {28, 3, {text("Q1")}, transistor},
+    /* B25 */ {28, 12, {field(&DesignRecord::transistor_part)}, transistor},
+};
+
+void write_item(Screen& screen, const DesignRecord& record, const Item& item, bool newline) {
+  switch (item.kind) {
+    case Item::Kind::none:
+      return;
+    case Item::Kind::literal:
+      screen.print_text(item.literal, newline);
+      return;
+    case Item::Kind::field:
+      screen.print_text(record.*item.field, newline);
+      return;
+    case Item::Kind::number:
+      screen.print_number(record.*item.number);
+      if (newline) screen.print_text("", true);
+      return;
+    case Item::Kind::ohm:
+      screen.print_text(repeat_char(1, 234), newline);
+      return;
+    case Item::Kind::r2: {
+      const R2Shown shown = format_r2(record.r2_chosen);
+      screen.print_number(shown.value);
+      screen.print_text(shown.unit, newline);
+      return;
+    }
+  }
+}
+
+void print_parts_list(DesignContext& context, std::span<const Line> lines) {
+  const DesignRecord& record = context.record;
+  if (record.menu_return_requested()) return;
+  Screen& screen = context.screen;
+  screen.set_foreground(14);
+  for (const Line& line : lines) {
+    if (line.when == transistor && !record.needs_pass_transistor()) continue;
+    screen.set_cursor(line.row, line.column);
+    // Only the last text of a line ends it.
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < line.items.size(); ++i) {
+      if (line.items[i].kind != Item::Kind::none) last = i;
+    }
+    for (std::size_t i = 0; i <= last; ++i) write_item(screen, record, line.items[i], i == last);
+  }
+  screen.set_cursor(30, 20);
+  // Whatever is typed only ends the wait. The newline after Enter is on the
+  // last row, so the picture above it moves up one text row and stays so.
+  static_cast<void>(screen.line_input("Press <ENTER> to return to the MAIN MENU."));
+}
+
+}  // namespace
+
+void print_parts_list_fixed(DesignContext& context) { print_parts_list(context, list_fixed); }
+
+void print_parts_list_adjustable(DesignContext& context) { print_parts_list(context, list_adjustable); }
+
+}  // namespace qn

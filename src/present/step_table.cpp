@@ -1,0 +1,83 @@
+#include "present/step_table.h"
+
+namespace qn {
+
+namespace {
+
+void run_step(Screen& screen, const Step& step) {
+  using namespace steps;
+  const auto [a, b, c, d] = step.args;
+  switch (step.call) {
+    case Call::enter_graphics_mode:
+      screen.enter_graphics_mode();
+      return;
+    case Call::set_foreground:
+      screen.set_foreground(a);
+      return;
+    case Call::box:
+      screen.draw_box(a, b, c, d);
+      return;
+    case Call::paint:
+      screen.paint_region(a, b, c, d);
+      return;
+    case Call::circle:
+      screen.draw_circle(a, b, static_cast<float>(c));
+      return;
+    case Call::path:
+      screen.plot_point(a, b);
+      for (std::string_view command : step.texts) {
+        if (command.empty()) break;
+        screen.draw_turtle(command);
+      }
+      return;
+    case Call::text:
+      screen.set_cursor(a, b);
+      screen.print_text(step.texts[0], true);
+      return;
+    case Call::junction_dot:
+      screen.draw_circle(a, b, 2.0f);
+      return;
+    case Call::terminal_circle:
+      screen.draw_circle(a, b, 3.0f);
+      return;
+    case Call::ground: {
+      // Three strokes of 21, 15 and 9 pixels centred on x, 5 pixels apart.
+      const Step figure[] = {path(a - 10, b, "R20"), path(a - 7, b + 5, "R14"), path(a - 4, b + 10, "R8")};
+      run_steps(screen, figure);
+      return;
+    }
+    case Call::capacitor: {
+      // Lead down from the main wire, two 21-pixel plates 5 apart, lead on to ground.
+      const Step figure[] = {path(a, 196, "D50"), path(a - 10, 246, "R20"), path(a - 10, 251, "R20"),
+                             path(a, 251, "D50"), ground(a, 301)};
+      run_steps(screen, figure);
+      return;
+    }
+  }
+}
+
+bool runs_for(When when, std::string_view polarity) {
+  switch (when) {
+    case When::always:
+      return true;
+    case When::positive:
+      return polarity == "P";
+    case When::negative:
+      return polarity == "N";
+  }
+  return false;
+}
+
+}  // namespace
+
+void run_steps(Screen& screen, std::span<const Step> steps) {
+  for (const Step& step : steps) run_step(screen, step);
+}
+
+void run_steps(Screen& screen, std::span<const Row> rows, std::string_view polarity) {
+  for (const Row& row : rows) {
+    if (runs_for(row.when, polarity)) run_step(screen, row.step);
+  }
+}
+
+}  // namespace qn
