@@ -105,7 +105,7 @@ struct Waiting {
   std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * Screen::width + x)]; }
 };
 
-// Schematic and parts list of the design; `keys` answer the prompt.
+// Draws the schematic and runs the parts list, whose prompt the stage's keys answer.
 Waiting run_result_picture(Stage& stage, bool adjustable);
 
 // The pixels of the stroke from (x1, y1) to (x2, y2), both ends included,
