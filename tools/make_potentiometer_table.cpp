@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
 
   std::string table;
   std::optional<double> previous;
+  std::string previous_text;
   std::string line;
   for (int number = 1; std::getline(input, line); ++number) {
     const std::string text = trimmed(line.substr(0, line.find('#')));
@@ -68,10 +69,10 @@ int main(int argc, char** argv) {
     const auto value = parse_value(text);
     if (!value) return fail(where + "'" + text + "' is not a resistance in ohms");
     if (previous && !(*value > *previous)) {
-      return fail(where + text + " does not follow " + std::to_string(*previous) +
-                  ": the values must be strictly ascending");
+      return fail(where + text + " does not follow " + previous_text + ": the values must be strictly ascending");
     }
     previous = value;
+    previous_text = text;
     append_little_endian(table, *value);
   }
   if (input.bad()) return fail("cannot read " + input_name + ": " + std::strerror(errno));
@@ -81,12 +82,13 @@ int main(int argc, char** argv) {
   const std::string temporary = output_name + ".tmp";
   {
     std::ofstream output(temporary, std::ios::binary | std::ios::trunc);
-    if (!output) return fail("cannot write " + temporary + ": " + std::strerror(errno));
+    if (!output) return fail("cannot write " + output_name + ": " + std::strerror(errno));
     output.write(table.data(), static_cast<std::streamsize>(table.size()));
     output.close();
     if (!output) {
+      const int error = errno;
       std::remove(temporary.c_str());
-      return fail("cannot write " + temporary + ": " + std::strerror(errno));
+      return fail("cannot write " + output_name + ": " + std::strerror(error));
     }
   }
   if (std::rename(temporary.c_str(), output_name.c_str()) != 0) {

@@ -1,6 +1,6 @@
+#include <algorithm>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "design/calculation_stages.h"
 #include "design/dos_path.h"
@@ -12,49 +12,35 @@ namespace qn {
 namespace {
 
 constexpr const char* table_dos_path = "C:\\KALDORIN\\POTARRAY.DAT";
-constexpr int notice_width = 64;
 
-// A message cut at blanks into rows of at most `width` columns.
-std::vector<std::string> wrap(const std::string& message, int width) {
-  std::vector<std::string> rows;
-  std::string row;
-  std::size_t start = 0;
-  while (start < message.size()) {
-    std::size_t end = message.find(' ', start);
-    if (end == std::string::npos) end = message.size();
-    const std::string word = message.substr(start, end - start);
-    if (!row.empty() && static_cast<int>(row.size() + 1 + word.size()) > width) {
-      rows.push_back(row);
-      row.clear();
-    }
-    row += (row.empty() ? "" : " ") + word;
-    start = end + 1;
-  }
-  if (!row.empty()) rows.push_back(row);
-  return rows;
+// What went wrong, in two rows: the table and its trouble, then the detail.
+struct NoticeMessage {
+  std::string first;
+  std::string second;
+};
+
+void print_centred(Screen& screen, int row, const std::string& text) {
+  screen.set_cursor(row, std::max(1, (Screen::columns - static_cast<int>(text.size())) / 2 + 1));
+  screen.print_text(text, true);
 }
 
-// Laid out like the program's other notice: the message from row 11, the
-// prompt at row 13, column 18; each message row centred.
-void show_table_notice(Screen& screen, const std::string& message) {
+// Laid out like the program's other notice: the message on rows 11 and 12,
+// the prompt at row 13, column 18.
+void show_table_notice(Screen& screen, const NoticeMessage& message) {
   screen.set_color(15, 1);
   screen.clear_screen();
   screen.beep();
-  int row = 11;
-  for (const std::string& text : wrap(message, notice_width)) {
-    if (row > 12) break;  // our messages take two rows at most; row 13 is the prompt's
-    screen.set_cursor(row++, (Screen::columns - static_cast<int>(text.size())) / 2 + 1);
-    screen.print_text(text, true);
-  }
+  print_centred(screen, 11, message.first);
+  print_centred(screen, 12, message.second);
   screen.set_cursor(13, 18);
   screen.line_input("Press <ENTER> to return to the MAIN MENU.");
 }
 
-std::string describe(const TableSearch& search, float r2_exact) {
+NoticeMessage describe(const TableSearch& search, float r2_exact) {
   const std::string table = table_dos_path;
-  if (search.outcome == TableSearch::Outcome::unreadable) return table + " cannot be read: " + search.problem + ".";
-  if (search.records == 0) return table + " is empty: it holds no potentiometer values.";
-  return table + " holds no potentiometer value above R2 =" + format_single(r2_exact) + " ohms.";
+  if (search.outcome == TableSearch::Outcome::unreadable) return {table + " cannot be read:", search.problem + "."};
+  if (search.records == 0) return {table + " is empty:", "it holds no potentiometer values."};
+  return {table + " holds no potentiometer value", "above R2 =" + format_single(r2_exact) + " ohms."};
 }
 
 // DOS stops the program here; we stop it cleanly, so the terminal comes back.

@@ -37,7 +37,11 @@ std::string kind_problem(const struct stat& status) {
 
 double decode_record(const unsigned char* bytes) {
   std::uint64_t bits = 0;
-  for (std::size_t i = record_size; i-- > 0;) bits = (bits << 8) | bytes[i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, bytes, record_size);
+  } else {
+    for (std::size_t i = record_size; i-- > 0;) bits = (bits << 8) | bytes[i];
+  }
   return std::bit_cast<double>(bits);
 }
 
@@ -125,7 +129,11 @@ TableSearch search_potentiometer_table(const std::filesystem::path& path, bool c
     if (std::string problem = kind_problem(status); !problem.empty()) return unreadable(std::move(problem));
   }
   const Descriptor table(open_table(path, create));
-  if (table.get() < 0) return system_failure(errno);
+  if (table.get() < 0) {
+    const int error = errno;
+    if (create) return unreadable(std::string("it is missing and cannot be created (") + std::strerror(error) + ")");
+    return system_failure(error);
+  }
   return search_open_table(table.get(), r2_exact);
 }
 

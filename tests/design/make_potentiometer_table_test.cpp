@@ -60,8 +60,8 @@ TEST(MakePotentiometerTable, RefusesBadInputWithItsLineNumber) {
       {"nan\n", "values.txt:1: 'nan' is not a resistance in ohms"},
       {"inf\n", "values.txt:1: 'inf' is not a resistance in ohms"},
       {"1e999\n", "values.txt:1: '1e999' is not a resistance in ohms"},
-      {"10\n# c\n20\n20\n", "values.txt:4: 20 does not follow 20"},
-      {"100\n50\n", "values.txt:2: 50 does not follow 100"},
+      {"10\n# c\n20\n20\n", "values.txt:4: 20 does not follow 20: the values must be strictly ascending"},
+      {"100\n5e1\n", "values.txt:2: 5e1 does not follow 100"},
       {"# nothing\n", "holds no values"},
   };
   for (const Case& c : cases) {

@@ -235,16 +235,16 @@ TEST(FindPotentiometer, ATableThatGivesNoValueEndsInTheNoticeAndTheWayBack) {
   }
 }
 
-TEST(FindPotentiometer, ALongMessageIsCentredOverTwoRows) {
+TEST(FindPotentiometer, TheNoticeCentresEachRowOfItsMessage) {
   TempDriveC drive;
   drive.write_bytes(table_bytes({100, 200}));
   Search search(drive.path(), 6864);
   search.run();
   ASSERT_TRUE(search.notice.shown);
-  const std::string first = "C:\\KALDORIN\\POTARRAY.DAT holds no potentiometer value above R2 =";
-  const std::string second = "6864 ohms.";
-  EXPECT_EQ(search.notice.text[10].substr((80 - first.size()) / 2, first.size()), first);
-  EXPECT_EQ(search.notice.text[11], std::string(35, ' ') + second + std::string(35, ' '));
+  const std::string first = "C:\\KALDORIN\\POTARRAY.DAT holds no potentiometer value";  // 53 columns
+  const std::string second = "above R2 = 6864 ohms.";                                     // 21 columns
+  EXPECT_EQ(search.notice.text[10], std::string(13, ' ') + first + std::string(14, ' '));
+  EXPECT_EQ(search.notice.text[11], std::string(29, ' ') + second + std::string(30, ' '));
 }
 
 TEST(FindPotentiometer, AMissingDirectoryStopsWithPathNotFound) {
