@@ -1,6 +1,6 @@
 // The flood fill of the results frame against filling the same number of
 // pixels with std::fill, in one run: the "fill_to_std_fill" counter of the
-// paint_region run is the ratio of the two times.
+// paint_region run is the time of one fill over that of one std::fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,19 +60,18 @@ void BM_paint_region(benchmark::State& state) {
   screen.enter_graphics_mode();
   screen.draw_box(1, 18, 638, 463);
   int colour = 1;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     screen.paint_region(2, 19, colour, 15);
     benchmark::ClobberMemory();
     colour = 3 - colour;
   }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * inside_pixels));
-  // Per-fill time of paint_region over that of std::fill, the baseline timed
-  // here, in the same process; the fill is meant to stay within 3.
   // Timed after the loop, so outside the fill's own time.
   const double baseline = seconds_per_std_fill();
   state.counters["std_fill_ns"] = baseline * 1e9;
-  state.counters["fill_to_std_fill"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * baseline, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fill_to_std_fill"] = elapsed.count() / static_cast<double>(state.iterations()) / baseline;
 }
 BENCHMARK(BM_paint_region);
 

@@ -133,9 +133,11 @@ class RegionFill {
   void run(int x, int y) {
     spans_.push_back(Span{x, x, y, 0, -1, 0});
     while (!spans_.empty()) {
-      const Span span = spans_.back();
+      Span span = spans_.back();
       spans_.pop_back();
-      fill_span(span);
+      // The row on from the last run filled is taken at once rather than
+      // stacked: in a plain area that is the whole work, one row after the other.
+      while (fill_span(span)) span = onward_;
     }
   }
 
@@ -147,16 +149,19 @@ class RegionFill {
     const void* hit = std::memchr(r + from, border_, static_cast<std::size_t>(Screen::width - from));
     return hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - r) : Screen::width;
   }
-  // Last border pixel before `before` on the row, or -1.
-  int previous_border(const std::uint8_t* r, int before) const {
-    if (before <= 0) return -1;
-    const void* hit = memrchr(r, border_, static_cast<std::size_t>(before));
-    return hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - r) : -1;
+  // The first pixel of the run that holds x: just after the last border pixel before it.
+  int run_start(const std::uint8_t* r, int x) const {
+    if (x == 0 || r[x - 1] == border_) return x;
+    const void* hit = memrchr(r, border_, static_cast<std::size_t>(x));
+    return hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - r) + 1 : 0;
   }
 
-  // Fills every unfilled run that touches the span.
-  void fill_span(const Span& span) {
+  // Fills every unfilled run that touches the span and stacks the rows next
+  // to them, except the row on from the last one: that is left in onward_,
+  // and the result says whether there is one.
+  bool fill_span(const Span& span) {
     std::uint8_t* r = row(span.y);
+    bool onward = false;
     int x = span.from;
     while (x <= span.to) {
       if (r[x] == border_) {
@@ -164,27 +169,34 @@ class RegionFill {
       } else if (marks_.marked(x, span.y)) {
         x = marks_.next_unmarked(x, span.y);
       } else {
-        const int left = previous_border(r, x) + 1;
+        if (onward) spans_.push_back(onward_);
+        const int left = run_start(r, x);
         const int right = next_border(r, x) - 1;
         std::fill(r + left, r + right + 1, fill_);
         marks_.mark(left, right, span.y);
-        queue_neighbours(span, left, right);
+        onward = queue_neighbours(span, left, right);
         x = right + 2;  // right + 1 is a border pixel or the edge
       }
     }
+    return onward;
   }
 
-  void queue_neighbours(const Span& span, int left, int right) {
+  // Stacks the rows above and below a filled run, except that the row on in
+  // the span's direction goes to onward_; returns whether that row exists.
+  bool queue_neighbours(const Span& span, int left, int right) {
+    const int direction = span.direction == 0 ? 1 : span.direction;
     if (span.direction == 0) {
-      queue(left, right, span.y, left, right, +1);
       queue(left, right, span.y, left, right, -1);
-      return;
+    } else {
+      // Back towards the parent only where this run reaches beyond it: the
+      // part next to the parent run is the parent run itself, already filled.
+      queue(left, std::min(right, span.parent_left - 1), span.y, left, right, -direction);
+      queue(std::max(left, span.parent_right + 1), right, span.y, left, right, -direction);
     }
-    queue(left, right, span.y, left, right, span.direction);
-    // Back towards the parent only where this run reaches beyond it: the part
-    // next to the parent run is the parent run itself, already filled.
-    queue(left, std::min(right, span.parent_left - 1), span.y, left, right, -span.direction);
-    queue(std::max(left, span.parent_right + 1), right, span.y, left, right, -span.direction);
+    const int next_y = span.y + direction;
+    if (next_y < 0 || next_y >= Screen::height) return false;
+    onward_ = Span{left, right, next_y, left, right, direction};
+    return true;
   }
 
   void queue(int from, int to, int y, int left, int right, int direction) {
@@ -198,6 +210,7 @@ class RegionFill {
   std::uint8_t border_;
   FillMarks marks_;
   std::vector<Span> spans_;
+  Span onward_{};
 };
 
 }  // namespace
