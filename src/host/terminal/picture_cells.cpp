@@ -3,6 +3,8 @@
 #include <chafa.h>
 
 #include <array>
+#include <cstdlib>
+#include <utility>
 
 #include "screen/cp437.h"
 #include "screen/palette.h"
@@ -34,24 +36,34 @@ std::array<int, 16> colour_counts(const Screen& screen, int row, int column) {
   return counts;
 }
 
-}  // namespace
+int luminance(int index) {
+  const Rgb c = standard_palette[static_cast<std::size_t>(index & 15)];
+  return 299 * c.red + 587 * c.green + 114 * c.blue;
+}
 
-CellColours cell_colours(const Screen& screen, int row, int column) {
-  const std::array<int, 16> counts = colour_counts(screen, row, column);
-  CellColours out;
+// The two colours a cell is shown in: its commonest colour as the ground, and
+// as the ink the other colour that counts most, a colour standing out from
+// the ground counting more (a one-pixel white wire beats a black gap beside it).
+std::pair<int, int> ground_and_ink(const std::array<int, 16>& counts) {
+  int ground = 0;
   for (int i = 1; i < 16; ++i) {
-    if (counts[static_cast<std::size_t>(i)] > counts[static_cast<std::size_t>(out.most)]) out.most = i;
+    if (counts[static_cast<std::size_t>(i)] > counts[static_cast<std::size_t>(ground)]) ground = i;
   }
-  out.second = out.most;
-  int best = 0;
+  int ink = ground;
+  long long best = 0;
   for (int i = 0; i < 16; ++i) {
-    if (i != out.most && counts[static_cast<std::size_t>(i)] > best) {
-      best = counts[static_cast<std::size_t>(i)];
-      out.second = i;
+    if (i == ground || counts[static_cast<std::size_t>(i)] == 0) continue;
+    const long long score =
+        static_cast<long long>(counts[static_cast<std::size_t>(i)]) * (1 + std::abs(luminance(i) - luminance(ground)));
+    if (score > best) {
+      best = score;
+      ink = i;
     }
   }
-  return out;
+  return {ground, ink};
 }
+
+}  // namespace
 
 void lay_text_cells(const Screen& screen, TerminalFrame& frame) {
   for (int row = 1; row <= frame.rows; ++row) {
@@ -109,7 +121,26 @@ std::vector<unsigned char> PictureRenderer::rgba(const Screen& screen) const {
 }
 
 TerminalFrame PictureRenderer::symbols(const Screen& screen) {
-  const std::vector<unsigned char> image = rgba(screen);
+  // Each cell is first reduced to its two colours, so that the symbol chafa
+  // fits has exactly those two to tell apart.
+  std::array<std::pair<int, int>, static_cast<std::size_t>(Screen::columns * Screen::graphics_rows)> inks{};
+  std::vector<unsigned char> image(static_cast<std::size_t>(Screen::width * Screen::height * 4));
+  for (int row = 1; row <= Screen::graphics_rows; ++row) {
+    for (int column = 1; column <= Screen::columns; ++column) {
+      const auto [ground, ink] = ground_and_ink(colour_counts(screen, row, column));
+      inks[static_cast<std::size_t>((row - 1) * Screen::columns + column - 1)] = {ground, ink};
+      for (int y = (row - 1) * Screen::cell_height; y < row * Screen::cell_height; ++y) {
+        for (int x = (column - 1) * Screen::cell_width; x < column * Screen::cell_width; ++x) {
+          const Rgb c = standard_palette[static_cast<std::size_t>(screen.pixel(x, y) == ground ? ground : ink)];
+          unsigned char* p = &image[static_cast<std::size_t>((y * Screen::width + x) * 4)];
+          p[0] = c.red;
+          p[1] = c.green;
+          p[2] = c.blue;
+          p[3] = 255;
+        }
+      }
+    }
+  }
   ChafaCanvas* canvas = chafa_canvas_new(symbol_config_);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, image.data(), Screen::width, Screen::height,
                                Screen::width * 4);
@@ -120,14 +151,14 @@ TerminalFrame PictureRenderer::symbols(const Screen& screen) {
       const gunichar glyph = chafa_canvas_get_char_at(canvas, column - 1, row - 1);
       gint fg = 0, bg = 0;
       chafa_canvas_get_colors_at(canvas, column - 1, row - 1, &fg, &bg);
-      // chafa mixes the colours under each half of a symbol; put the cell's
-      // own two palette colours back, each on the side whose mix is nearer.
-      const CellColours own = cell_colours(screen, row, column);
+      // chafa hands back mixes; each part of the symbol gets whichever of the
+      // cell's two colours its mix is nearer to.
+      const auto [ground, ink] = inks[static_cast<std::size_t>((row - 1) * Screen::columns + column - 1)];
       const auto cf = static_cast<std::uint32_t>(fg), cb = static_cast<std::uint32_t>(bg);
-      const std::uint32_t most = packed_rgb(own.most), second = packed_rgb(own.second);
-      const bool straight = distance(cf, second) + distance(cb, most) <= distance(cf, most) + distance(cb, second);
-      Pen pen{CellColour::palette(straight ? own.second : own.most), CellColour::palette(straight ? own.most : own.second),
-              false};
+      const bool ink_in_front = distance(cf, packed_rgb(ink)) + distance(cb, packed_rgb(ground)) <=
+                                distance(cf, packed_rgb(ground)) + distance(cb, packed_rgb(ink));
+      const Pen pen{CellColour::palette(ink_in_front ? ink : ground), CellColour::palette(ink_in_front ? ground : ink),
+                    false};
       frame.at(row, column) = TerminalCell{static_cast<char32_t>(glyph), pen};
     }
   }

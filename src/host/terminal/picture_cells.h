@@ -15,14 +15,6 @@ namespace qn {
 // numbers read as text whatever symbols the picture became.
 void lay_text_cells(const Screen& screen, TerminalFrame& frame);
 
-// The colours a cell of the picture is made of: the commonest, and the
-// commonest of the rest (the same when the cell has one colour).
-struct CellColours {
-  int most = 0;
-  int second = 0;
-};
-CellColours cell_colours(const Screen& screen, int row, int column);
-
 // How the picture reaches a terminal that can show pixels.
 enum class PixelProtocol { sixels, kitty, iterm2 };
 

@@ -1,0 +1,283 @@
+// The program as a person runs it: in an 80 x 30 tmux pane on a private
+// server, driven with send-keys and read back with capture-pane.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return out;
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  ::pclose(pipe);
+  return out;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+bool tmux_missing() { return std::system("tmux -V >/dev/null 2>&1") != 0; }
+
+// One cell of a captured pane: its character and the PC colours it shows.
+struct Shown {
+  std::string glyph = " ";
+  int foreground = 7;
+  int background = 0;
+};
+
+// capture-pane -e -p: text with SGR sequences, 16-colour codes here.
+std::vector<std::vector<Shown>> parse_capture(const std::string& text) {
+  // ANSI colour order to PC colour order.
+  static constexpr std::array<int, 8> pc_of_ansi = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::vector<std::vector<Shown>> rows(1);
+  Shown pen;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    if (c == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7e)) ++end;
+      if (end < text.size() && text[end] == 'm') {
+        std::vector<int> params;
+        int value = 0;
+        for (std::size_t k = i + 2; k <= end; ++k) {
+          if (text[k] >= '0' && text[k] <= '9') value = value * 10 + (text[k] - '0');
+          else { params.push_back(value); value = 0; }
+        }
+        for (int p : params) {
+          if (p == 0) pen = Shown{};
+          else if (p >= 30 && p <= 37) pen.foreground = pc_of_ansi[static_cast<std::size_t>(p - 30)];
+          else if (p >= 90 && p <= 97) pen.foreground = 8 + pc_of_ansi[static_cast<std::size_t>(p - 90)];
+          else if (p == 39) pen.foreground = 7;
+          else if (p >= 40 && p <= 47) pen.background = pc_of_ansi[static_cast<std::size_t>(p - 40)];
+          else if (p >= 100 && p <= 107) pen.background = 8 + pc_of_ansi[static_cast<std::size_t>(p - 100)];
+          else if (p == 49) pen.background = 0;
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(c);
+    if (lead >= 0xf0) length = 4;
+    else if (lead >= 0xe0) length = 3;
+    else if (lead >= 0xc0) length = 2;
+    Shown cell = pen;
+    cell.glyph = text.substr(i, length);
+    rows.back().push_back(cell);
+    i += length;
+  }
+  return rows;
+}
+
+class Pane {
+ public:
+  Pane() : socket_("qn_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++)) {}
+  ~Pane() {
+    std::string socket_path = tmux("display -p '#{socket_path}'");
+    while (!socket_path.empty() && socket_path.back() == '\n') socket_path.pop_back();
+    tmux("kill-server");
+    std::error_code ignored;
+    if (!socket_path.empty()) fs::remove(socket_path, ignored);
+  }
+
+  void start(const std::string& arguments) {
+    // COLORTERM empty: the 16 ANSI colours, which capture-pane gives back as they were sent.
+    const std::string program = "env TERM=tmux-256color COLORTERM= " + quoted(QN_EXECUTABLE) + " " + arguments +
+                                "; echo QN_EXIT=$?; sleep 60";
+    tmux("-f /dev/null new-session -d -x 80 -y 30 " + quoted(program));
+    tmux("set-option -g status off");
+  }
+  std::string tmux(const std::string& command) { return run("tmux -L " + socket_ + " " + command); }
+  void keys(const std::string& keys) { tmux("send-keys -t 0 " + keys); }
+  std::string text() { return tmux("capture-pane -p -t 0"); }
+  std::vector<std::vector<Shown>> cells() { return parse_capture(tmux("capture-pane -e -p -N -t 0")); }
+  std::string row(int r) {
+    const auto all = cells();
+    std::string out;
+    if (r - 1 < static_cast<int>(all.size())) {
+      for (const Shown& s : all[static_cast<std::size_t>(r - 1)]) out += s.glyph;
+    }
+    return out;
+  }
+  Shown at(int r, int c) {
+    const auto all = cells();
+    if (r - 1 >= static_cast<int>(all.size()) || c - 1 >= static_cast<int>(all[static_cast<std::size_t>(r - 1)].size())) {
+      return Shown{" ", -1, -1};
+    }
+    return all[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+  }
+  // Waits until the pane shows `wanted` somewhere.
+  bool wait_for(const std::string& wanted, std::chrono::milliseconds limit = 5000ms) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      if (text().find(wanted) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  // True when the program has ended and left the terminal as it found it.
+  void expect_restored(int status) {
+    ASSERT_TRUE(wait_for("QN_EXIT=" + std::to_string(status))) << text();
+    EXPECT_EQ(tmux("display -p -t 0 '#{alternate_on}'"), "0\n");
+    EXPECT_EQ(tmux("display -p -t 0 '#{cursor_flag}'"), "1\n");
+  }
+
+ private:
+  static inline int counter_ = 0;
+  std::string socket_;
+};
+
+// The column at which `text` starts on a row of cells (1-based), 0 if absent.
+int column_of(const std::string& row_text, const std::string& text) {
+  const std::size_t byte = row_text.find(text);
+  if (byte == std::string::npos) return 0;
+  int column = 1;
+  for (std::size_t i = 0; i < byte; ++i) {
+    if ((static_cast<unsigned char>(row_text[i]) & 0xc0) != 0x80) ++column;
+  }
+  return column;
+}
+
+// What an entry line holds: the text after its "=", without the blanks around it.
+std::string after_equals(const std::string& row_text) {
+  const std::size_t equals = row_text.find('=');
+  if (equals == std::string::npos) return "";
+  const std::size_t first = row_text.find_first_not_of(' ', equals + 1);
+  if (first == std::string::npos) return "";
+  return row_text.substr(first, row_text.find_last_not_of(' ') + 1 - first);
+}
+
+class TerminalInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (tmux_missing()) GTEST_SKIP() << "tmux is not installed";
+    drive_c = fs::temp_directory_path() / ("qn_tmux_drive_" + std::to_string(::getpid()));
+    fs::create_directories(drive_c / "KALDORIN");
+    fs::copy_file(QN_TABLE_FILE, drive_c / "KALDORIN" / "POTARRAY.DAT", fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(drive_c, ignored);
+  }
+
+  void start_at_menu() {
+    pane.start("--drive-c " + quoted(drive_c.string()));
+    ASSERT_TRUE(pane.wait_for("Press <ENTER> to continue.")) << pane.text();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("Make a selection from the MAIN MENU")) << pane.text();
+  }
+
+  // The row on which `text` stands, 0 if none.
+  int row_of(const std::string& text) {
+    for (int r = 1; r <= 30; ++r) {
+      if (pane.row(r).find(text) != std::string::npos) return r;
+    }
+    return 0;
+  }
+
+  fs::path drive_c;
+  Pane pane;
+};
+
+TEST_F(TerminalInTmux, MenuStandsWhereAndInTheColoursItShould) {
+  start_at_menu();
+  EXPECT_EQ(column_of(pane.row(1), "VORN - QUARNELIS"), 26);
+  const Shown banner = pane.at(1, 26);
+  EXPECT_EQ(banner.foreground, 15);
+  EXPECT_EQ(banner.background, 1);
+  const Shown corner = pane.at(5, 20);
+  EXPECT_EQ(corner.glyph, "\u2554");
+  EXPECT_EQ(corner.foreground, 14);
+  EXPECT_EQ(corner.background, 1);
+  EXPECT_EQ(column_of(pane.row(17), "Selection is"), 29);
+  EXPECT_EQ(pane.at(17, 29).foreground, 0);
+  EXPECT_EQ(pane.at(17, 29).background, 7);
+  EXPECT_EQ(pane.at(6, 63).background, 0);   // the shadow
+  EXPECT_EQ(pane.at(10, 70).background, 3);  // the cyan ground
+  EXPECT_EQ(pane.at(24, 1).background, 1);   // the white-on-blue bar
+  EXPECT_EQ(column_of(pane.row(25), "Make a selection"), 18);
+  // The cursor waits, visible, in the entry field.
+  EXPECT_EQ(pane.tmux("display -p -t 0 '#{cursor_flag} #{cursor_y} #{cursor_x}'"), "1 16 42\n");
+  pane.keys("4 Enter");
+  pane.expect_restored(0);
+}
+
+TEST_F(TerminalInTmux, FixedPositiveDesignWithEditingKeys) {
+  start_at_menu();
+  pane.keys("1 Enter");
+  ASSERT_TRUE(pane.wait_for("POSITIVE REGULATION")) << pane.text();
+  // "x12", then Home and Del take the x away again.
+  pane.keys("x 1 2 Home DC Enter");
+  ASSERT_TRUE(pane.wait_for("Maximum expected load current")) << pane.text();
+  const int voltage_row = row_of("Regulated output voltage=");
+  ASSERT_GT(voltage_row, 0);
+  EXPECT_EQ(after_equals(pane.row(voltage_row)), "12") << pane.row(voltage_row);
+  pane.keys(".5 Enter");
+  ASSERT_TRUE(pane.wait_for("Press <ENTER> to return to the MAIN MENU.", 10000ms)) << pane.text();
+  const int ic_row = row_of("7812");
+  ASSERT_GT(ic_row, 0) << pane.text();
+  EXPECT_NE(pane.row(ic_row).find("IC1"), std::string::npos);
+  const Shown part = pane.at(ic_row, column_of(pane.row(ic_row), "7812"));
+  EXPECT_EQ(part.foreground, 14);  // the parts list is yellow on black
+  EXPECT_EQ(part.background, 0);
+  EXPECT_GT(row_of("15 to 18vdc"), 0);
+  EXPECT_GT(row_of("1N4001"), 0);
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for("Make a selection from the MAIN MENU")) << pane.text();
+  pane.keys("4 Enter");
+  pane.expect_restored(0);
+}
+
+TEST_F(TerminalInTmux, AdjustableDesignWithInsertAndCtrlLeft) {
+  start_at_menu();
+  pane.keys("3 Enter");
+  ASSERT_TRUE(pane.wait_for("VARIABLE POSITIVE REGULATION")) << pane.text();
+  // "5", back to the start of the word, insert mode, "1": the line reads 15.
+  pane.keys("5 C-Left IC 1 Enter");
+  ASSERT_TRUE(pane.wait_for("Maximum expected load current")) << pane.text();
+  const int voltage_row = row_of("output voltage=");
+  ASSERT_GT(voltage_row, 0) << pane.text();
+  EXPECT_EQ(after_equals(pane.row(voltage_row)), "15") << pane.row(voltage_row);
+  pane.keys("1 Enter");
+  ASSERT_TRUE(pane.wait_for("Press <ENTER> to return to the MAIN MENU.", 10000ms)) << pane.text();
+  const int ic_row = row_of("LM317T");
+  ASSERT_GT(ic_row, 0) << pane.text();
+  const Shown part = pane.at(ic_row, column_of(pane.row(ic_row), "LM317T"));
+  EXPECT_EQ(part.foreground, 14);
+  EXPECT_EQ(part.background, 0);
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for("Make a selection from the MAIN MENU")) << pane.text();
+  pane.keys("4 Enter");
+  pane.expect_restored(0);
+}
+
+TEST_F(TerminalInTmux, CtrlCAtAnEntryEndsTheRunAndRestoresTheTerminal) {
+  start_at_menu();
+  pane.keys("2 C-c");
+  pane.expect_restored(130);
+}
+
+}  // namespace
