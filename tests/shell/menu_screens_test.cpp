@@ -178,13 +178,7 @@ const std::array<std::string_view, 25> bad_selection_notice_colours = {
     "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
 };
 
-struct WaitingScreen {
-  std::array<std::string, 25> text;
-  std::array<std::string, 25> colours;
-  int cursor_row = 0;
-  int cursor_column = 0;
-  int beeps = 0;
-};
+using testing::WaitingScreen;
 
 // Runs a screen and keeps what it showed when its entry first waited.
 template <typename Show>
@@ -193,14 +187,7 @@ WaitingScreen capture_first_entry(Show show) {
   Screen screen(host);
   WaitingScreen seen;
   host.on_entry = [&](const Screen& waiting) {
-    if (host.entries > 1) return;
-    for (int row = 1; row <= 25; ++row) {
-      seen.text[row - 1] = testing::row_text(waiting, row);
-      seen.colours[row - 1] = testing::row_colours(waiting, row);
-    }
-    seen.cursor_row = waiting.cursor_row();
-    seen.cursor_column = waiting.cursor_column();
-    seen.beeps = waiting.beeps();
+    if (host.entries == 1) seen = testing::capture_text_screen(waiting);
   };
   show(screen);
   return seen;

@@ -18,27 +18,12 @@ namespace {
 using testing::FakeHost;
 using EntryScreen = void (*)(DesignContext&);
 
-struct Waiting {
-  std::array<std::string, 25> text;
-  std::array<std::string, 25> colours;
-  int cursor_row = 0;
-  int cursor_column = 0;
-  int beeps = 0;
-};
+using Waiting = testing::WaitingScreen;
 
 // A screen run on a fresh record with a key script; every wait is kept.
 struct EntryRun {
   EntryRun(EntryScreen enter, std::string_view script) : host(script) {
-    host.on_entry = [this](const Screen& waiting) {
-      Waiting& seen = waits.emplace_back();
-      for (int row = 1; row <= 25; ++row) {
-        seen.text[row - 1] = testing::row_text(waiting, row);
-        seen.colours[row - 1] = testing::row_colours(waiting, row);
-      }
-      seen.cursor_row = waiting.cursor_row();
-      seen.cursor_column = waiting.cursor_column();
-      seen.beeps = waiting.beeps();
-    };
+    host.on_entry = [this](const Screen& waiting) { waits.push_back(testing::capture_text_screen(waiting)); };
     enter(context);
   }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "screen/cp437.h"
@@ -29,6 +30,27 @@ inline std::string row_colours(const Screen& screen, int row) {
     }
   }
   return letters;
+}
+
+// A text-mode screen as it stands, for comparing whole screens after the fact.
+struct WaitingScreen {
+  std::array<std::string, Screen::text_rows> text;
+  std::array<std::string, Screen::text_rows> colours;
+  int cursor_row = 0;
+  int cursor_column = 0;
+  int beeps = 0;
+};
+
+inline WaitingScreen capture_text_screen(const Screen& screen) {
+  WaitingScreen seen;
+  for (int row = 1; row <= Screen::text_rows; ++row) {
+    seen.text[row - 1] = row_text(screen, row);
+    seen.colours[row - 1] = row_colours(screen, row);
+  }
+  seen.cursor_row = screen.cursor_row();
+  seen.cursor_column = screen.cursor_column();
+  seen.beeps = screen.beeps();
+  return seen;
 }
 
 }  // namespace qn::testing
