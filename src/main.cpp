@@ -8,6 +8,7 @@
 #include "host/headless/headless_host.h"
 #include "host/snapshot/snapshot_recorder.h"
 #include "host/terminal/open_terminal.h"
+#include "host/window/open_window.h"
 #include "screen/program_end.h"
 #include "shell/run_program.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Host> display;
   TerminalHostBase* terminal = nullptr;
+  WindowHostBase* window = nullptr;
   switch (options.display) {
     case Display::headless:
       display = std::make_unique<HeadlessHost>(options.keys);
@@ -56,8 +58,14 @@ int main(int argc, char** argv) {
       display = std::move(opened);
       break;
     }
-    case Display::window:
-      return usage_error("the window display is not available yet; use --display terminal or --display headless");
+    case Display::window: {
+      std::string error;
+      auto opened = open_window_host(options.keys, error);
+      if (!opened) return usage_error(error);
+      window = opened.get();
+      display = std::move(opened);
+      break;
+    }
   }
 
   SnapshottingHost host(*display, recorder.get());
@@ -84,6 +92,7 @@ int main(int argc, char** argv) {
     }
   }
   if (terminal) terminal->restore();
+  if (window) window->restore();
   if (!failure.empty()) std::fprintf(stderr, "quarnelis: %s\n", failure.c_str());
   return status;
 }

@@ -152,7 +152,6 @@ TEST(ScriptedRunCommandLine, BadCommandLinesGetOneLineAndStatus2) {
       {{"--display", "headless", "--keys-file", "/nonexistent/keys"}, "cannot read the key file"},
       {{"--display", "headless", "--keys", "4", "--snapshots", "/dev/null"}, "snapshot"},
       {{"--display", "headless", "--keys"}, "needs a value"},
-      {{"--display", "window", "--keys", "4"}, "not available yet"},
       {{"--version=2"}, "takes no value"},
   };
   for (const BadCommandLine& bad : cases) {
@@ -166,6 +165,14 @@ TEST(ScriptedRunCommandLine, BadCommandLinesGetOneLineAndStatus2) {
 TEST(ScriptedRunCommandLine, TerminalDisplayWithoutATerminalPointsAtHeadless) {
   const auto result = run_executable(QN_EXECUTABLE, {"--keys", "4"});
   EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("--display headless"), std::string::npos) << result.err;
+}
+
+TEST(ScriptedRunCommandLine, WindowDisplayWithoutADisplayPointsAtTheOthers) {
+  const auto result = run_executable(QN_EXECUTABLE, {"--display", "window", "--keys", "4"},
+                                     {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("cannot open a window"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("--display headless"), std::string::npos) << result.err;
 }
 

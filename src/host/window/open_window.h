@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen/host.h"
+#include "screen/key.h"
+
+namespace qn {
+
+// A host that shows the screen in a window of its own.
+class WindowHostBase : public Host {
+ public:
+  // Closes the window and lets go of the display and the sound; safe to call twice.
+  virtual void restore() = 0;
+};
+
+// Opens the window. `type_ahead` (from a key script) is read before the
+// keyboard. Closing the window is read as Ctrl-Break. On failure (no display)
+// returns nullptr and sets `error` to a one-line message.
+std::unique_ptr<WindowHostBase> open_window_host(std::vector<Key> type_ahead, std::string& error);
+
+}  // namespace qn

@@ -1,0 +1,63 @@
+#include "host/window/window_picture.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "screen/screen.h"
+
+namespace qn {
+namespace {
+
+constexpr std::uint8_t blinking_bit = 0x80;
+constexpr int underline_top = 14;
+constexpr int lower_half_top = 8;
+
+void fill_cell_rows(Picture& picture, int row, int column, int first_y, std::uint8_t colour) {
+  const int left = (column - 1) * Screen::cell_width;
+  for (int y = first_y; y < Screen::cell_height; ++y) {
+    std::uint8_t* line =
+        picture.indices.data() + static_cast<std::ptrdiff_t>(((row - 1) * Screen::cell_height + y) * picture.width + left);
+    std::fill(line, line + Screen::cell_width, colour);
+  }
+}
+
+bool text_cursor_visible(const Screen& screen) {
+  return screen.mode() == ScreenMode::text && screen.entry_cursor().waiting && screen.entry_cursor().row >= 1 &&
+         screen.entry_cursor().row <= screen.rows();
+}
+
+}  // namespace
+
+bool screen_blinks(const Screen& screen) {
+  if (screen.mode() != ScreenMode::text) return false;
+  if (text_cursor_visible(screen)) return true;
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int column = 1; column <= Screen::columns; ++column) {
+      if (screen.attribute_at(row, column) & blinking_bit) return true;
+    }
+  }
+  return false;
+}
+
+Picture window_picture(const Screen& screen, BlinkPhase phase) {
+  Picture picture = picture_of(screen);
+  if (screen.mode() != ScreenMode::text) return picture;
+  if (!phase.characters_shown) {
+    for (int row = 1; row <= screen.rows(); ++row) {
+      for (int column = 1; column <= Screen::columns; ++column) {
+        const std::uint8_t attribute = screen.attribute_at(row, column);
+        if (attribute & blinking_bit) fill_cell_rows(picture, row, column, 0, (attribute >> 4) & 0x07);
+      }
+    }
+  }
+  if (phase.cursor_shown && text_cursor_visible(screen)) {
+    const EntryCursor& cursor = screen.entry_cursor();
+    // Past the end of a row the cursor stays in the last column, where the console leaves it.
+    const int column = std::clamp(cursor.column, 1, Screen::columns);
+    fill_cell_rows(picture, cursor.row, column, cursor.insert ? lower_half_top : underline_top,
+                   screen.attribute_at(cursor.row, column) & 0x0f);
+  }
+  return picture;
+}
+
+}  // namespace qn

@@ -1,0 +1,204 @@
+#include "host/window/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen/palette.h"
+#include "screen/program_end.h"
+#include "screen/screen.h"
+
+namespace qn {
+namespace {
+
+// Opens the window host on SDL's dummy video and audio drivers, which need
+// no display; skips where this SDL has no dummy driver.
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    opened = open_window_host(type_ahead(), error);
+    if (!opened) GTEST_SKIP() << "no dummy video driver: " << error;
+    host = dynamic_cast<WindowHost*>(opened.get());
+    ASSERT_NE(host, nullptr);
+  }
+  void TearDown() override {
+    if (opened) opened->restore();
+  }
+  virtual std::vector<Key> type_ahead() { return {}; }
+
+  // The colour the window shows at a point of its drawing area, as RGB.
+  Rgb window_pixel(int x, int y) const {
+    SDL_Renderer* renderer = SDL_GetRenderer(host->window());
+    Uint32 pixel = 0;
+    // Read in window pixels, not in the logical picture size.
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    const SDL_Rect one{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
+    return Rgb{static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+               static_cast<std::uint8_t>(pixel)};
+  }
+
+  void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  void push_text(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    push(event);
+  }
+
+  std::unique_ptr<WindowHostBase> opened;
+  WindowHost* host = nullptr;
+};
+
+class WindowHostWithScript : public WindowHostTest {
+ protected:
+  std::vector<Key> type_ahead() override { return {Key::character('1'), keys::enter}; }
+};
+
+TEST_F(WindowHostWithScript, ScriptKeysComeFirstThenTypedKeysInOrder) {
+  push_text("x\xe2\x82\xac" "y");  // the euro sign has no glyph: rung and dropped
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.keysym.sym = SDLK_F7;
+  push(down);
+  EXPECT_EQ(host->read_key(), Key::character('1'));
+  EXPECT_EQ(host->read_key(), keys::enter);
+  EXPECT_EQ(host->read_key(), Key::character('x'));
+  EXPECT_EQ(host->read_key(), Key::character('y'));
+  EXPECT_EQ(host->read_key(), Key::special(ExtendedKey::f7));
+  // No one can type into a window drawn into memory: out of keys, the run ends.
+  try {
+    host->read_key();
+    ADD_FAILURE() << "a key came from nowhere";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, exit_status::keys_ran_out);
+  }
+}
+
+TEST_F(WindowHostWithScript, CloseButtonBreaksAheadOfEverythingTypedAndDiscardEmptiesTheQueue) {
+  push_text("abc");
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  push_text("d");
+  EXPECT_EQ(host->read_key(), Key::special(ExtendedKey::ctrl_break));
+  EXPECT_EQ(host->read_key(), Key::character('d'));
+
+  push_text("efg");
+  host->discard_type_ahead();
+  push_text("h");
+  EXPECT_EQ(host->read_key(), Key::character('h'));
+}
+
+TEST_F(WindowHostTest, ShowsTextAndGraphicsScreensMagnifiedAndLetterboxed) {
+  Screen screen(*host);
+  screen.set_color(14, 1);
+  screen.clear_screen();
+  screen.set_cursor(1, 1);
+  screen.print_text("\xdb");  // a full block in yellow, at the top left
+  host->show(screen);
+
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(SDL_GetRenderer(host->window()), &width, &height);
+  const int scale = std::min(width / 640, height / 480);
+  ASSERT_GE(scale, 1);
+  // 400 text lines stand centred in the 480-line picture area.
+  const int left = (width - 640 * scale) / 2;
+  const int top = (height - 400 * scale) / 2;
+  const Rgb yellow = standard_palette[14], blue = standard_palette[1], black = standard_palette[0];
+  EXPECT_EQ(window_pixel(left, top), yellow);
+  EXPECT_EQ(window_pixel(left + 8 * scale - 1, top + 16 * scale - 1), yellow);
+  EXPECT_EQ(window_pixel(left + 8 * scale, top), blue);
+  EXPECT_EQ(window_pixel(left + 640 * scale - 1, top + 400 * scale - 1), blue);
+  if (top > 0) {
+    EXPECT_EQ(window_pixel(left, top - 1), black);
+  }
+
+  screen.enter_graphics_mode();
+  screen.set_foreground(12);
+  screen.plot_point(639, 479);
+  screen.plot_point(0, 0);
+  host->show(screen);
+  const int graphics_top = (height - 480 * scale) / 2;
+  EXPECT_EQ(window_pixel(left, graphics_top), standard_palette[12]);
+  EXPECT_EQ(window_pixel(left + scale, graphics_top), black);
+  EXPECT_EQ(window_pixel(left + 640 * scale - 1, graphics_top + 480 * scale - 1), standard_palette[12]);
+
+  host->sound_bell();  // the dummy sound device takes the tone; nothing fails
+}
+
+TEST_F(WindowHostTest, RestoreTwiceIsHarmlessAndEndsReading) {
+  opened->restore();
+  opened->restore();
+  Screen screen(*host);
+  host->show(screen);
+  host->sound_bell();
+  EXPECT_THROW(host->read_key(), ProgramEnd);
+}
+
+// Sets environment variables for one test and puts them back after it.
+class ScopedEnvironment {
+ public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        ::unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+void expect_display_message(const std::string& error) {
+  EXPECT_NE(error.find("--display terminal"), std::string::npos) << error;
+  EXPECT_NE(error.find("--display headless"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST(WindowHostOpening, UnusableVideoDriverGivesAOneLineMessageNamingTheOtherDisplays) {
+  ScopedEnvironment environment;
+  environment.set("SDL_VIDEODRIVER", "no-such-driver");
+  std::string error;
+  EXPECT_EQ(open_window_host({}, error), nullptr);
+  expect_display_message(error);
+}
+
+// SDL falls back to a driver that draws into memory when it finds no display;
+// a window there would be invisible and wait for keys for ever.
+TEST(WindowHostOpening, NoDisplayIsRefusedRatherThanDrawnIntoMemory) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display (KMS) may be usable here";
+  ScopedEnvironment environment;
+  environment.set("SDL_VIDEODRIVER", nullptr);
+  environment.set("DISPLAY", ":9999");
+  environment.set("WAYLAND_DISPLAY", "quarnelis-no-such-display");
+  std::string error;
+  EXPECT_EQ(open_window_host({}, error), nullptr);
+  expect_display_message(error);
+}
+
+}  // namespace
+}  // namespace qn
