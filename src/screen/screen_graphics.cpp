@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
+
 
 #include "screen/font.h"
 #include "screen/screen.h"
@@ -18,6 +21,33 @@ constexpr std::int64_t surface_height = Screen::height;
 
 // A colour as a pixel holds it: the palette has 16 entries, so only the low four bits count.
 std::uint8_t palette_index(int colour) { return static_cast<std::uint8_t>(colour & 0x0f); }
+
+// A glyph row as the eight pixels of a cell row: byte i (in memory order) is
+// 0xff where bit 7 - i of the row is set, so that x 0 is the leftmost pixel.
+constexpr std::array<std::uint64_t, 256> make_glyph_row_masks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::uint64_t mask = 0;
+    for (int x = 0; x < 8; ++x) {
+      if ((bits >> (7 - x) & 1) == 0) continue;
+      const int shift = std::endian::native == std::endian::little ? 8 * x : 8 * (7 - x);
+      mask |= std::uint64_t{0xff} << shift;
+    }
+    masks[bits] = mask;
+  }
+  return masks;
+}
+constexpr std::array<std::uint64_t, 256> glyph_row_masks = make_glyph_row_masks();
+
+std::uint64_t glyph_row_mask(std::uint8_t bits) { return glyph_row_masks[bits]; }
+
+// Eight pixels of one colour, for whole cell rows at a time.
+std::uint64_t ink_bytes(int colour) { return palette_index(colour) * std::uint64_t{0x0101010101010101}; }
+
+std::size_t cell_origin(int row, int column) {
+  return static_cast<std::size_t>((row - 1) * Screen::cell_height * Screen::width +
+                                  (column - 1) * Screen::cell_width);
+}
 
 bool inside(std::int64_t x, std::int64_t y) {
   return x >= 0 && x < surface_width && y >= 0 && y < surface_height;
@@ -56,11 +86,11 @@ void draw_stroke(std::vector<std::uint8_t>& pixels, std::int64_t ax, std::int64_
   std::int64_t k1 = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
   clip_axis(ax, sx, surface_width, k0, k1);
   clip_axis(ay, sy, surface_height, k0, k1);
-  for (std::int64_t k = k0; k <= k1; ++k) {
-    const std::int64_t x = ax + k * sx;
-    const std::int64_t y = ay + k * sy;
-    pixels[static_cast<std::size_t>(y * surface_width + x)] = colour;
-  }
+  if (k0 > k1) return;
+  // One pointer step per pixel: a vertical stroke touches a new row at every step.
+  const std::ptrdiff_t step = sy * surface_width + sx;
+  std::uint8_t* p = pixels.data() + static_cast<std::ptrdiff_t>((ay + k0 * sy) * surface_width + ax + k0 * sx);
+  for (std::int64_t k = k0; k <= k1; ++k, p += step) *p = colour;
 }
 
 void put_clipped(std::vector<std::uint8_t>& pixels, std::int64_t x, std::int64_t y,
@@ -70,42 +100,96 @@ void put_clipped(std::vector<std::uint8_t>& pixels, std::int64_t x, std::int64_t
 
 // Which pixels a flood fill has already coloured, one bit per pixel, so that
 // pixels that already hold the fill colour are still passed through exactly once.
+// Each row keeps the range of words it has written; the words outside it are
+// taken as clear, so no mark has to be cleared before the fill begins.
 class FillMarks {
  public:
-  FillMarks() : words_(static_cast<std::size_t>(words_per_row * Screen::height), 0) {}
-
-  bool marked(int x, int y) const { return (words_[index(x, y)] >> (x % 64) & 1) != 0; }
+  bool marked(int x, int y) const {
+    const int word = x / 64;
+    return in_range(word, y) && (words_[index(word, y)] >> (x % 64) & 1) != 0;
+  }
 
   // The first unmarked x at or after `x` on row y, or the surface width.
   int next_unmarked(int x, int y) const {
     while (x < Screen::width) {
-      const std::uint64_t free_bits = ~words_[index(x, y)] >> (x % 64);
+      const int word = x / 64;
+      if (!in_range(word, y)) return x;
+      const std::uint64_t free_bits = ~words_[index(word, y)] >> (x % 64);
       if (free_bits != 0) return std::min(x + std::countr_zero(free_bits), Screen::width);
-      x = (x / 64 + 1) * 64;
+      x = (word + 1) * 64;
     }
     return Screen::width;
   }
 
   // Marks x from `left` to `right`, both included, on row y.
   void mark(int left, int right, int y) {
-    const std::size_t first = index(left, y);
-    const std::size_t last = index(right, y);
+    const int first = left / 64;
+    const int last = right / 64;
+    std::uint64_t* w = words_.data() + index(0, y);
+    Range& range = ranges_[static_cast<std::size_t>(y)];
     const std::uint64_t from_left = ~std::uint64_t{0} << (left % 64);
     const std::uint64_t to_right = ~std::uint64_t{0} >> (63 - right % 64);
-    if (first == last) {
-      words_[first] |= from_left & to_right;
+    if (range.end == 0) {
+      // The row's first run: its words are written outright.
+      range = Range{static_cast<std::int8_t>(first), static_cast<std::int8_t>(last + 1)};
+      if (first == last) {
+        w[first] = from_left & to_right;
+        return;
+      }
+      w[first] = from_left;
+      w[last] = to_right;
+      set_between(w, first, last);
       return;
     }
-    words_[first] |= from_left;
-    std::fill(words_.begin() + static_cast<std::ptrdiff_t>(first + 1),
-              words_.begin() + static_cast<std::ptrdiff_t>(last), ~std::uint64_t{0});
-    words_[last] |= to_right;
+    for (int i = first; i < range.begin; ++i) w[i] = 0;
+    for (int i = range.end; i <= last; ++i) w[i] = 0;
+    range.begin = static_cast<std::int8_t>(std::min<int>(range.begin, first));
+    range.end = static_cast<std::int8_t>(std::max<int>(range.end, last + 1));
+    if (first == last) {
+      w[first] |= from_left & to_right;
+      return;
+    }
+    w[first] |= from_left;
+    w[last] |= to_right;
+    set_between(w, first, last);
   }
 
  private:
   static constexpr int words_per_row = Screen::width / 64;
-  static std::size_t index(int x, int y) { return static_cast<std::size_t>(y * words_per_row + x / 64); }
-  std::vector<std::uint64_t> words_;
+  // The words begin..end - 1 of a row have been written; end 0 for none.
+  struct Range {
+    std::int8_t begin;
+    std::int8_t end;
+  };
+
+  static std::size_t index(int word, int y) { return static_cast<std::size_t>(y * words_per_row + word); }
+  bool in_range(int word, int y) const {
+    const Range range = ranges_[static_cast<std::size_t>(y)];
+    return word >= range.begin && word < range.end;
+  }
+
+  // Sets the whole words strictly between `first` and `last`, at most eight:
+  // stored one by one, as a call to fill so few would cost more than the stores.
+  static void set_between(std::uint64_t* w, int first, int last) {
+    static_assert(words_per_row == 10);
+    std::uint64_t* middle = w + first + 1;
+    constexpr std::uint64_t all = ~std::uint64_t{0};
+    switch (last - first - 1) {
+      case 8: middle[7] = all; [[fallthrough]];
+      case 7: middle[6] = all; [[fallthrough]];
+      case 6: middle[5] = all; [[fallthrough]];
+      case 5: middle[4] = all; [[fallthrough]];
+      case 4: middle[3] = all; [[fallthrough]];
+      case 3: middle[2] = all; [[fallthrough]];
+      case 2: middle[1] = all; [[fallthrough]];
+      case 1: middle[0] = all; [[fallthrough]];
+      default: break;
+    }
+  }
+
+  std::array<Range, static_cast<std::size_t>(Screen::height)> ranges_{};
+  // Read only inside a row's range, and written there before it is read.
+  std::array<std::uint64_t, static_cast<std::size_t>(words_per_row * Screen::height)> words_;
 };
 
 // Part of a row still to be looked at: x from..to on row y, next to the filled
@@ -128,22 +212,22 @@ struct Span {
 class RegionFill {
  public:
   RegionFill(std::vector<std::uint8_t>& pixels, std::uint8_t fill, std::uint8_t border)
-      : pixels_(pixels), fill_(fill), border_(border) {}
+      : pixels_(pixels.data()), fill_(fill), border_(border) {}
 
   void run(int x, int y) {
-    spans_.push_back(Span{x, x, y, 0, -1, 0});
-    while (!spans_.empty()) {
-      Span span = spans_.back();
-      spans_.pop_back();
+    Span span{x, x, y, 0, -1, 0};
+    for (;;) {
       // The row on from the last run filled is taken at once rather than
       // stacked: in a plain area that is the whole work, one row after the other.
-      while (fill_span(span)) span = onward_;
+      if (!fill_span(span)) {
+        if (spans_.empty()) return;
+        span = spans_.back();
+        spans_.pop_back();
+      }
     }
   }
 
  private:
-  std::uint8_t* row(int y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * Screen::width; }
-
   // First border pixel at or after `from` on the row, or the surface width.
   int next_border(const std::uint8_t* r, int from) const {
     const void* hit = std::memchr(r + from, border_, static_cast<std::size_t>(Screen::width - from));
@@ -156,46 +240,66 @@ class RegionFill {
     return hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - r) + 1 : 0;
   }
 
+  // The first x from `from` on that is not a border pixel, or to + 1; border
+  // rows (the edges of a box) are passed eight pixels at a time.
+  int skip_border(const std::uint8_t* r, int from, int to) const {
+    const std::uint64_t all_border = border_ * std::uint64_t{0x0101010101010101};
+    int x = from;
+    while (x + 8 <= to + 1) {
+      std::uint64_t eight;
+      std::memcpy(&eight, r + x, sizeof eight);
+      if (eight != all_border) break;
+      x += 8;
+    }
+    while (x <= to && r[x] == border_) ++x;
+    return x;
+  }
+
   // Fills every unfilled run that touches the span and stacks the rows next
-  // to them, except the row on from the last one: that is left in onward_,
+  // to them, except the row on from the last one: that replaces the span,
   // and the result says whether there is one.
-  bool fill_span(const Span& span) {
-    std::uint8_t* r = row(span.y);
+  bool fill_span(Span& span) {
+    std::uint8_t* r = pixels_ + static_cast<std::ptrdiff_t>(span.y) * Screen::width;
+    const int y = span.y;
+    const int to = span.to;
     bool onward = false;
+    Span next;
     int x = span.from;
-    while (x <= span.to) {
+    while (x <= to) {
       if (r[x] == border_) {
-        ++x;
-      } else if (marks_.marked(x, span.y)) {
-        x = marks_.next_unmarked(x, span.y);
-      } else {
-        if (onward) spans_.push_back(onward_);
+        x = skip_border(r, x + 1, to);
+      } else if (r[x] != fill_ || !marks().marked(x, y)) {
+        // A pixel not of the fill colour cannot have been filled yet.
+        if (onward) spans_.push_back(next);
         const int left = run_start(r, x);
         const int right = next_border(r, x) - 1;
-        std::fill(r + left, r + right + 1, fill_);
-        marks_.mark(left, right, span.y);
-        onward = queue_neighbours(span, left, right);
+        std::memset(r + left, fill_, static_cast<std::size_t>(right - left + 1));
+        record_run(left, right, y);
+        onward = queue_neighbours(span, left, right, next);
         x = right + 2;  // right + 1 is a border pixel or the edge
+      } else {
+        x = marks().next_unmarked(x, y);
       }
     }
+    if (onward) span = next;
     return onward;
   }
 
   // Stacks the rows above and below a filled run, except that the row on in
-  // the span's direction goes to onward_; returns whether that row exists.
-  bool queue_neighbours(const Span& span, int left, int right) {
+  // the span's direction goes to `next`; returns whether that row exists.
+  bool queue_neighbours(const Span& span, int left, int right, Span& next) {
     const int direction = span.direction == 0 ? 1 : span.direction;
     if (span.direction == 0) {
       queue(left, right, span.y, left, right, -1);
     } else {
       // Back towards the parent only where this run reaches beyond it: the
       // part next to the parent run is the parent run itself, already filled.
-      queue(left, std::min(right, span.parent_left - 1), span.y, left, right, -direction);
-      queue(std::max(left, span.parent_right + 1), right, span.y, left, right, -direction);
+      if (left < span.parent_left) queue(left, std::min(right, span.parent_left - 1), span.y, left, right, -direction);
+      if (right > span.parent_right) queue(std::max(left, span.parent_right + 1), right, span.y, left, right, -direction);
     }
     const int next_y = span.y + direction;
     if (next_y < 0 || next_y >= Screen::height) return false;
-    onward_ = Span{left, right, next_y, left, right, direction};
+    next = Span{left, right, next_y, left, right, direction};
     return true;
   }
 
@@ -205,12 +309,41 @@ class RegionFill {
     spans_.push_back(Span{from, to, next_y, left, right, direction});
   }
 
-  std::vector<std::uint8_t>& pixels_;
+  struct Run {
+    int left;
+    int right;
+    int y;
+  };
+
+  // Only a pixel of the fill colour needs the marks to tell whether it has
+  // been filled, and most fills never meet one: until then the runs filled
+  // are only listed, and the marks are made from the list when first asked
+  // for, or when the list is full.
+  void record_run(int left, int right, int y) {
+    if (!marks_ && listed_ < listed_runs_.size()) {
+      listed_runs_[listed_++] = Run{left, right, y};
+    } else {
+      marks().mark(left, right, y);
+    }
+  }
+  FillMarks& marks() {
+    if (!marks_) {
+      marks_ = std::make_unique<FillMarks>();
+      for (std::size_t i = 0; i < listed_; ++i) {
+        marks_->mark(listed_runs_[i].left, listed_runs_[i].right, listed_runs_[i].y);
+      }
+    }
+    return *marks_;
+  }
+
+  std::uint8_t* pixels_;
   std::uint8_t fill_;
   std::uint8_t border_;
-  FillMarks marks_;
   std::vector<Span> spans_;
-  Span onward_{};
+  // Room for one run on every row: a plain area never needs the marks.
+  std::array<Run, static_cast<std::size_t>(Screen::height)> listed_runs_;
+  std::size_t listed_ = 0;
+  std::unique_ptr<FillMarks> marks_;
 };
 
 }  // namespace
@@ -231,31 +364,28 @@ void Screen::clear_surface() { std::fill(pixels_.begin(), pixels_.end(), std::ui
 
 void Screen::render_cell(int row, int column, std::uint8_t code) {
   if (row < 1 || row > graphics_rows || column < 1 || column > columns) return;
-  const std::uint8_t ink = palette_index(foreground_);
+  const std::uint64_t ink = ink_bytes(foreground_);
   const auto rows = glyph_rows(code);
-  const int left = (column - 1) * cell_width;
-  const int top = (row - 1) * cell_height;
+  std::uint8_t* p = pixels_.data() + cell_origin(row, column);
   // The whole cell is replaced: what is not glyph becomes black.
-  for (int y = 0; y < cell_height; ++y) {
-    for (int x = 0; x < cell_width; ++x) {
-      set_pixel(left + x, top + y, glyph_pixel(rows, x, y) ? ink : std::uint8_t{0});
-    }
+  for (std::uint8_t bits : rows) {
+    const std::uint64_t line = glyph_row_mask(bits) & ink;
+    std::memcpy(p, &line, sizeof line);
+    p += width;
   }
 }
 
 void Screen::toggle_cell_glyph(int row, int column, std::uint8_t code) {
   if (row < 1 || row > graphics_rows || column < 1 || column > columns) return;
-  const std::uint8_t ink = palette_index(foreground_);
+  const std::uint64_t ink = ink_bytes(foreground_);
   const auto rows = glyph_rows(code);
-  const int left = (column - 1) * cell_width;
-  const int top = (row - 1) * cell_height;
-  for (int y = 0; y < cell_height; ++y) {
-    for (int x = 0; x < cell_width; ++x) {
-      if (glyph_pixel(rows, x, y)) {
-        auto& p = pixels_[static_cast<std::size_t>((top + y) * width + left + x)];
-        p = static_cast<std::uint8_t>(p ^ ink);
-      }
-    }
+  std::uint8_t* p = pixels_.data() + cell_origin(row, column);
+  for (std::uint8_t bits : rows) {
+    std::uint64_t line;
+    std::memcpy(&line, p, sizeof line);
+    line ^= glyph_row_mask(bits) & ink;
+    std::memcpy(p, &line, sizeof line);
+    p += width;
   }
   ++revision_;
 }

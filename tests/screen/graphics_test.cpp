@@ -362,6 +362,25 @@ TEST_F(GraphicsScreen, FillReachesExactlyWhatABreadthFirstFillReaches) {
   }
 }
 
+// Pixels of the fill colour met only after many runs have been filled: the
+// fill must still tell them from the runs it has already passed.
+TEST_F(GraphicsScreen, FillMeetsItsOwnColourOnlyFarFromTheStart) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int y = 0; y < Screen::height; ++y) {
+    for (int x = 0; x < Screen::width; ++x) {
+      const bool border = percent(random) < 30;
+      screen.set_foreground(border ? 15 : (y >= 400 && percent(random) < 50 ? 1 : 0));
+      screen.plot_point(x, y);
+    }
+  }
+  int x0 = 0;
+  while (screen.pixel(x0, 0) == 15) ++x0;
+  const auto expected = reference_fill(screen.pixels(), x0, 0, 1, 15);
+  screen.paint_region(x0, 0, 1, 15);
+  EXPECT_EQ(screen.pixels(), expected);
+}
+
 TEST_F(GraphicsScreen, FillFollowsASpiralCorridor) {
   // A spiral reaches back over itself in both directions on every row.
   screen.draw_box(0, 0, 639, 479);
