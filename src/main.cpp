@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "design/design_context.h"
 #include "host/command_line.h"
@@ -74,25 +76,26 @@ int main(int argc, char** argv) {
   DesignContext context{screen, record, options.drive_c};
 
   int status = exit_status::ok;
-  std::string failure;
+  std::vector<std::string> messages;  // for standard error, once the display is put back
   try {
     run_program(context);
   } catch (const ProgramEnd& end) {
     status = end.status;
+    if (!end.message.empty()) messages.push_back(end.message);
   } catch (const std::exception& error) {
-    failure = error.what();
+    messages.push_back(error.what());
     status = exit_status::snapshot_failed;
   }
-  if (recorder && failure.empty()) {
+  if (recorder && status != exit_status::snapshot_failed) {
     try {
       recorder->take(screen, "end", status);
     } catch (const std::exception& error) {
-      failure = error.what();
+      messages.push_back(error.what());
       status = exit_status::snapshot_failed;
     }
   }
   if (terminal) terminal->restore();
   if (window) window->restore();
-  if (!failure.empty()) std::fprintf(stderr, "quarnelis: %s\n", failure.c_str());
+  for (const std::string& message : messages) std::fprintf(stderr, "quarnelis: %s\n", message.c_str());
   return status;
 }

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 #include "design/calculation_stages.h"
@@ -49,9 +48,8 @@ NoticeMessage describe(const TableSearch& search, float r2_exact) {
   if (screen.cursor_column() != 1) screen.print_text("", true);
   screen.print_text("Path not found", true);
   const std::string directory = location.missing_directory.empty() ? table_dos_path : location.missing_directory;
-  std::cerr << "quarnelis: Path not found: " << directory << " (no such directory under "
-            << context.drive_c.string() << ")\n";
-  throw ProgramEnd{exit_status::path_not_found};
+  throw ProgramEnd{exit_status::path_not_found, "Path not found: " + directory + " (no such directory under " +
+                                                    context.drive_c.string() + ")"};
 }
 
 }  // namespace

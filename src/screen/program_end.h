@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace qn {
 
@@ -6,6 +7,9 @@ namespace qn {
 // restores the host and exits with `status`.
 struct ProgramEnd {
   int status = 0;
+  // For standard error, written only once the display is put back, so that
+  // a terminal's alternate screen does not swallow it.
+  std::string message{};
 };
 
 namespace exit_status {

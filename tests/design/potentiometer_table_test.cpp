@@ -269,17 +269,17 @@ TEST(FindPotentiometer, AMissingDirectoryStopsWithPathNotFound) {
     search.screen.set_color(15, 1);
     search.screen.set_cursor(12, 32);
     search.screen.print_text("COMPUTING VALUES", true);
-    ::testing::internal::CaptureStderr();
     int status = -1;
+    std::string error;
     try {
       search.run();
     } catch (const ProgramEnd& end) {
       status = end.status;
+      error = end.message;
     }
-    const std::string error = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, exit_status::path_not_found);
-    EXPECT_EQ(error, "quarnelis: Path not found: " + std::string(c.directory) + " (no such directory under " +
-                         drive_c.string() + ")\n");
+    EXPECT_EQ(error, "Path not found: " + std::string(c.directory) + " (no such directory under " +
+                         drive_c.string() + ")");
     EXPECT_EQ(testing::row_text(search.screen, 13), "Path not found" + std::string(66, ' '));
     EXPECT_EQ(testing::row_colours(search.screen, 13).substr(0, 14), std::string(14, 'w'));
     EXPECT_FALSE(search.notice.shown);

@@ -127,6 +127,17 @@ TEST_F(ScriptedRun, ARefusedLineTakesASnapshotAtTheRestart) {
   EXPECT_EQ(restart["cursor"], json({{"row", 20}, {"col", 1}}));
 }
 
+TEST_F(ScriptedRun, AMissingTableDirectoryStopsWithPathNotFound) {
+  const auto result = run_with_snapshots("{Enter}3{Enter}5{Enter}1{Enter}");
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.err, "quarnelis: Path not found: C:\\KALDORIN (no such directory under " +
+                            drive_c.path().string() + ")\n");
+  const json end = snapshot(snapshot_count());
+  EXPECT_EQ(end["reason"], "end");
+  EXPECT_EQ(end["exit_status"], 1);
+  EXPECT_EQ(end["text"][12].get<std::string>().substr(0, 14), "Path not found");
+}
+
 TEST_F(ScriptedRun, TheKeyScriptCanComeFromAFile) {
   const auto file = drive_c.path() / "keys.txt";
   std::ofstream(file) << "{Enter}\n4{Enter}\n";
