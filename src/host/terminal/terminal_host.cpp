@@ -11,6 +11,7 @@
 
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/picture_cells.h"
+#include "host/terminal/pixel_sequences.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/terminal_signals.h"
 #include "host/terminal/update_writer.h"
@@ -210,7 +211,8 @@ class TerminalHost final : public TerminalHostBase {
     std::string out;
     if (screen.mode() == ScreenMode::graphics && pixel_picture()) {
       if (changed || !picture_shown_) {
-        out = "\x1b[?25l\x1b[0m\x1b[H";
+        // A clean screen first: nothing of the text or an earlier message stays around the image.
+        out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
         if (choice_.pixels == PixelProtocol::kitty) out += kitty_delete_images;
         out += pictures_.pixels(screen, *choice_.pixels, term_info_, cell_width_, cell_height_);
         writer_.invalidate();
@@ -267,6 +269,7 @@ class TerminalHost final : public TerminalHostBase {
 
 std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, const DisplayChoice& choice, ChafaTermInfo* term_info,
                                                      std::vector<Key> type_ahead, std::string& error) {
+  if (choice.pixels) term_info = term_info_for_pixels(term_info, *choice.pixels);
   auto release = [&] {
     ::close(fd);
     if (term_info) chafa_term_info_unref(term_info);
