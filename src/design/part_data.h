@@ -1,0 +1,72 @@
+#pragma once
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace qn {
+
+enum class Package { to92, to220, to3 };
+
+// A datasheet figure, or a value assumed where no datasheet figure was found.
+struct Rating {
+  double value = 0;
+  bool assumed = false;
+};
+
+// Ratings of a regulator IC: minimum or maximum datasheet figures where one exists.
+struct RegulatorData {
+  std::string_view part;
+  double rated_a;                       // the output current the part is rated for
+  std::optional<Rating> max_input_v;    // none: the limit is on input minus output (LM317)
+  Rating dropout_v;                     // input minus output at which regulation ends
+  Package package;
+  std::optional<Rating> theta_jc;       // junction to case, °C/W; none for TO-92
+  double theta_ja;                      // junction to ambient without a heatsink, °C/W
+  double tj_max_c;
+  Rating quiescent_a;                   // current from input to ground
+  std::optional<double> min_load_a;     // the least load that keeps it regulating (LM317)
+  std::string_view source;
+};
+
+struct TransistorData {
+  struct GainPoint {
+    double collector_a;
+    double hfe_min;
+  };
+  std::string_view part;
+  bool pnp;
+  double ic_max_a;
+  double theta_jc;  // °C/W, TO-3
+  std::span<const GainPoint> gain;  // minimum hFE by collector current, ascending
+  std::string_view source;
+};
+
+struct DiodeData {
+  std::string_view part;
+  double reverse_v;
+  double forward_a;
+  std::string_view source;
+};
+
+// Case to heatsink with compound, °C/W.
+double case_to_sink(Package package);
+std::string_view package_name(Package package);
+
+// Null for a part the program never chooses.
+const RegulatorData* find_regulator(std::string_view part);
+const TransistorData* find_transistor(std::string_view part);
+const DiodeData* find_diode(std::string_view part);
+
+// The minimum hFE at `collector_a`: linear between the data points, the first
+// point's value below them, and falling as 1 / Ic (constant gain-bandwidth of
+// the last point, hfe_last × I_last / Ic) above the last.
+double minimum_gain(const TransistorData& transistor, double collector_a);
+
+// The LM317 family's reference and adjustment-pin current.
+inline constexpr double lm317_vref_typical = 1.25;
+inline constexpr double lm317_vref_minimum = 1.20;
+inline constexpr double lm317_iadj_typical = 50e-6;
+inline constexpr double lm317_input_output_max = 40;
+inline constexpr double lm317_r1_ohms = 240;
+
+}  // namespace qn
