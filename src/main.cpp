@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "design/design_context.h"
 #include "host/command_line.h"
 #include "host/headless/headless_host.h"
@@ -26,6 +27,17 @@ int usage_error(const std::string& message) {
 int main(int argc, char** argv) {
   using namespace qn;
   const Environment environment = Environment::from_process();
+  // The commands run without any display.
+  if (argc > 1 && (std::string(argv[1]) == "design" || std::string(argv[1]) == "table")) {
+    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    try {
+      return std::string(argv[1]) == "design" ? run_design_command(arguments, default_drive_c(environment))
+                                              : run_table_command(arguments, default_drive_c(environment));
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "quarnelis %s: %s\n", argv[1], error.what());
+      return exit_status::snapshot_failed;
+    }
+  }
   const CommandLineResult parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc), environment);
   if (!parsed.options) return usage_error(parsed.error);
   const Options& options = *parsed.options;

@@ -22,10 +22,7 @@ constexpr double reference_volts = 1.25;
 
 }  // namespace
 
-void compute_adjustable(DesignContext& context) {
-  show_computing_notice(context);
-  DesignRecord& record = context.record;
-  if (record.menu_return_requested()) return;
+void compute_adjustable_values(DesignRecord& record) {
   for (const PartsChoice& parts : adjustable_table) {
     if (band_covers(parts, record.load_current)) {
       apply_parts_choice(record, parts, "2N3791");
@@ -36,6 +33,12 @@ void compute_adjustable(DesignContext& context) {
   // Vout = 1.25 (1 + R2 / R1): the ratio is rounded to single precision before it is scaled.
   const float ratio = nearest_single(record.output_voltage / reference_volts - 1.0);
   record.r2_exact = nearest_single(ratio * r1_ohms);
+}
+
+void compute_adjustable(DesignContext& context) {
+  show_computing_notice(context);
+  if (context.record.menu_return_requested()) return;
+  compute_adjustable_values(context.record);
   find_potentiometer(context);
 }
 

@@ -52,11 +52,8 @@ constexpr std::array<SelectionLine, 13> fixed_negative_table{{
     {-24, "", {above, 1.0f, "7924", "1N4001", yes}},
 }};
 
-void select_fixed(DesignContext& context, std::span<const SelectionLine> table, const char* transistor_part,
-                  const char* polarity) {
-  show_computing_notice(context);
-  DesignRecord& record = context.record;
-  if (record.menu_return_requested()) return;
+void choose_fixed_parts(DesignRecord& record, std::span<const SelectionLine> table, const char* transistor_part,
+                        const char* polarity) {
   // The entry screen accepts only the voltages of the table, so both are found;
   // a voltage outside it would leave the parts as they are.
   if (const char* range = find_input_range(table, record.output_voltage)) record.input_range = range;
@@ -68,8 +65,22 @@ void select_fixed(DesignContext& context, std::span<const SelectionLine> table, 
 
 }  // namespace
 
-void select_fixed_positive(DesignContext& context) { select_fixed(context, fixed_positive_table, "2N3791", "P"); }
+void choose_fixed_positive_parts(DesignRecord& record) {
+  choose_fixed_parts(record, fixed_positive_table, "2N3791", "P");
+}
 
-void select_fixed_negative(DesignContext& context) { select_fixed(context, fixed_negative_table, "2N3055", "N"); }
+void choose_fixed_negative_parts(DesignRecord& record) {
+  choose_fixed_parts(record, fixed_negative_table, "2N3055", "N");
+}
+
+void select_fixed_positive(DesignContext& context) {
+  show_computing_notice(context);
+  if (!context.record.menu_return_requested()) choose_fixed_positive_parts(context.record);
+}
+
+void select_fixed_negative(DesignContext& context) {
+  show_computing_notice(context);
+  if (!context.record.menu_return_requested()) choose_fixed_negative_parts(context.record);
+}
 
 }  // namespace qn

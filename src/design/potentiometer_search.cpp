@@ -3,6 +3,7 @@
 
 #include "design/calculation_stages.h"
 #include "design/dos_path.h"
+#include "design/potentiometer_lookup.h"
 #include "design/potentiometer_table.h"
 #include "screen/format_single.h"
 #include "screen/program_end.h"
@@ -10,7 +11,7 @@
 namespace qn {
 namespace {
 
-constexpr const char* table_dos_path = "C:\\KALDORIN\\POTARRAY.DAT";
+constexpr const char* table_dos_path = potentiometer_table_dos_path;
 
 // What went wrong, in two rows: the table and its trouble, then the detail.
 struct NoticeMessage {
@@ -42,27 +43,44 @@ NoticeMessage describe(const TableSearch& search, float r2_exact) {
   return {table + " holds no potentiometer value", "above R2 =" + format_single(r2_exact) + " ohms."};
 }
 
-// DOS stops the program here; we stop it cleanly, so the terminal comes back.
-[[noreturn]] void stop_path_not_found(DesignContext& context, const DosFileLocation& location) {
+// The program ends here rather than drawing a design without R2, and ends
+// cleanly, so the terminal comes back.
+[[noreturn]] void stop_path_not_found(DesignContext& context, const PotentiometerTablePlace& place) {
   Screen& screen = context.screen;
   if (screen.cursor_column() != 1) screen.print_text("", true);
   screen.print_text("Path not found", true);
-  const std::string directory = location.missing_directory.empty() ? table_dos_path : location.missing_directory;
-  throw ProgramEnd{exit_status::path_not_found, "Path not found: " + directory + " (no such directory under " +
-                                                    context.drive_c.string() + ")"};
+  throw ProgramEnd{exit_status::path_not_found, "Path not found: " + place.missing_directory +
+                                                    " (no such directory under " + context.drive_c.string() + ")"};
 }
 
 }  // namespace
 
+PotentiometerTablePlace locate_potentiometer_table(const std::filesystem::path& drive_c) {
+  const DosFileLocation location = locate_dos_file(drive_c, table_dos_path);
+  PotentiometerTablePlace place;
+  place.path = location.host_path;
+  switch (location.status) {
+    case DosFileLocation::Status::existing:
+      place.status = PotentiometerTablePlace::Status::found;
+      break;
+    case DosFileLocation::Status::missing_file:
+      place.status = PotentiometerTablePlace::Status::missing_file;
+      break;
+    case DosFileLocation::Status::missing_directory:
+    case DosFileLocation::Status::invalid_path:
+      place.status = PotentiometerTablePlace::Status::path_not_found;
+      place.missing_directory = location.missing_directory.empty() ? table_dos_path : location.missing_directory;
+      break;
+  }
+  return place;
+}
+
 void find_potentiometer(DesignContext& context) {
   DesignRecord& record = context.record;
-  const DosFileLocation location = locate_dos_file(context.drive_c, table_dos_path);
-  if (location.status == DosFileLocation::Status::missing_directory ||
-      location.status == DosFileLocation::Status::invalid_path) {
-    stop_path_not_found(context, location);
-  }
-  const bool create = location.status == DosFileLocation::Status::missing_file;
-  const TableSearch search = search_potentiometer_table(location.host_path, create, record.r2_exact);
+  const PotentiometerTablePlace place = locate_potentiometer_table(context.drive_c);
+  if (place.status == PotentiometerTablePlace::Status::path_not_found) stop_path_not_found(context, place);
+  const bool create = place.status == PotentiometerTablePlace::Status::missing_file;
+  const TableSearch search = search_potentiometer_table(place.path, create, record.r2_exact);
   if (search.outcome == TableSearch::Outcome::found) {
     record.r2_chosen = search.value;
     return;

@@ -138,3 +138,46 @@ TableSearch search_potentiometer_table(const std::filesystem::path& path, bool c
 }
 
 }  // namespace qn
+
+namespace qn {
+
+TableContents read_potentiometer_table(const std::filesystem::path& path, std::size_t max_records) {
+  TableContents contents;
+  const auto refuse = [&](std::string problem) {
+    contents.readable = false;
+    contents.problem = std::move(problem);
+    return contents;
+  };
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return refuse(std::strerror(errno));
+  if (std::string problem = kind_problem(status); !problem.empty()) return refuse(std::move(problem));
+  const Descriptor table(::open(path.c_str(), open_flags));
+  if (table.get() < 0) return refuse(std::strerror(errno));
+  if (::fstat(table.get(), &status) != 0) return refuse(std::strerror(errno));
+  if (std::string problem = kind_problem(status); !problem.empty()) return refuse(std::move(problem));
+
+  contents.size_bytes = static_cast<unsigned long long>(std::max<off_t>(status.st_size, 0));
+  const unsigned long long records = (contents.size_bytes + record_size - 1) / record_size;
+  if (records > max_records) {
+    contents.too_long = true;
+    return contents;
+  }
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(records) * record_size, 0);
+  std::size_t held = 0;
+  while (held < contents.size_bytes) {
+    const ssize_t got = ::read(table.get(), bytes.data() + held, static_cast<std::size_t>(contents.size_bytes) - held);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return refuse(std::strerror(errno));
+    }
+    if (got == 0) break;  // it got shorter while we read: its end is here
+    held += static_cast<std::size_t>(got);
+  }
+  const std::size_t whole = (held + record_size - 1) / record_size;
+  contents.last_padded = held % record_size != 0;
+  contents.values.reserve(whole);
+  for (std::size_t i = 0; i < whole; ++i) contents.values.push_back(decode_record(bytes.data() + i * record_size));
+  return contents;
+}
+
+}  // namespace qn

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qn {
 
@@ -29,5 +30,23 @@ TableSearch search_open_table(int descriptor, float r2_exact);
 // is not there yet), searches it and closes it. Opening never blocks: a FIFO
 // or a device is refused, not read.
 TableSearch search_potentiometer_table(const std::filesystem::path& path, bool create, float r2_exact);
+
+}  // namespace qn
+
+namespace qn {
+
+// Every record of a table, for showing it: read as the search reads them
+// (a last record cut short is padded with zero bytes), from a regular file
+// only, and at most `max_records` of them.
+struct TableContents {
+  bool readable = true;
+  std::string problem;  // why it cannot be read, when not readable
+  std::vector<double> values;
+  bool last_padded = false;  // the file's size is not a whole number of records
+  bool too_long = false;     // more than max_records records: none are given
+  unsigned long long size_bytes = 0;
+};
+
+TableContents read_potentiometer_table(const std::filesystem::path& path, std::size_t max_records);
 
 }  // namespace qn

@@ -2,6 +2,9 @@
 #include <span>
 #include <string_view>
 
+#include "present/parts_list_rows.h"
+#include "screen/format_single.h"
+
 #include "present/format_r2.h"
 #include "present/presentation_stages.h"
 
@@ -122,6 +125,52 @@ void write_item(Screen& screen, const DesignRecord& record, const Item& item, bo
   }
 }
 
+// The text an item leaves in the cells, as write_item writes it.
+std::string item_text(const DesignRecord& record, const Item& item) {
+  switch (item.kind) {
+    case Item::Kind::none:
+      return {};
+    case Item::Kind::literal:
+      return std::string(item.literal);
+    case Item::Kind::field:
+      return record.*item.field;
+    case Item::Kind::number:
+      return format_single(record.*item.number) + " ";
+    case Item::Kind::ohm:
+      return repeat_char(1, 234);
+    case Item::Kind::r2: {
+      const R2Shown shown = format_r2(record.r2_chosen);
+      return format_single(shown.value) + " " + std::string(shown.unit);
+    }
+  }
+  return {};
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<PartsListRow> rows_of(const DesignRecord& record, std::span<const Line> lines) {
+  std::vector<PartsListRow> rows;
+  int row_number = 0;
+  for (const Line& line : lines) {
+    if (line.row == 1) continue;  // the banner
+    if (line.when == transistor && !record.needs_pass_transistor()) continue;
+    std::string text;
+    for (const Item& item : line.items) text += item_text(record, item);
+    // A row is its label at column 3, then the value standing to its right.
+    if (line.row != row_number) {
+      rows.push_back({trimmed(text), {}});
+      row_number = line.row;
+    } else {
+      rows.back().value = trimmed(text);
+    }
+  }
+  return rows;
+}
+
 void print_parts_list(DesignContext& context, std::span<const Line> lines) {
   const DesignRecord& record = context.record;
   if (record.menu_return_requested()) return;
@@ -144,6 +193,10 @@ void print_parts_list(DesignContext& context, std::span<const Line> lines) {
 }
 
 }  // namespace
+
+std::vector<PartsListRow> parts_list_rows(const DesignRecord& record, bool adjustable) {
+  return adjustable ? rows_of(record, list_adjustable) : rows_of(record, list_fixed);
+}
 
 void print_parts_list_fixed(DesignContext& context) { print_parts_list(context, list_fixed); }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "design/parameter_rules.h"
 #include "shell/read_parameter.h"
 #include "shell/screen_layout.h"
 
@@ -64,14 +65,6 @@ constexpr PromptBlock negative_voltage{21, 39, negative_voltage_rows, 7, 48, 6};
 constexpr PromptBlock negative_current{21, 39, negative_current_rows, 10, 53, 6};
 constexpr PromptBlock adjustable_voltage{16, 47, adjustable_voltage_rows, 7, 43, 5};
 constexpr PromptBlock adjustable_current{16, 47, adjustable_current_rows, 10, 57, 5};
-
-// The rules compare single-precision values with single-precision bounds,
-// so entries of 1.2 and 1E-7 meet the bounds exactly.
-bool positive_voltage_accepted(float v) { return v == 5 || v == 9 || v == 12 || v == 15 || v == 24; }
-bool negative_voltage_accepted(float v) { return v == -5 || v == -9 || v == -12 || v == -15 || v == -24; }
-bool adjustable_voltage_accepted(float v) { return v >= 1.2f && v <= 37.0f; }
-bool current_up_to_11_accepted(float a) { return a >= 1e-7f && a <= 11.0f; }
-bool current_up_to_16_accepted(float a) { return a >= 1e-7f && a <= 16.0f; }
 
 struct EntryScreen {
   const LayoutStep& title;

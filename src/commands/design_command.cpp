@@ -1,0 +1,89 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+
+#include "commands/command_messages.h"
+#include "commands/command_status.h"
+#include "commands/commands.h"
+#include "commands/design_report.h"
+#include "commands/design_request.h"
+#include "commands/design_run.h"
+#include "commands/result_picture.h"
+#include "commands/standard_output.h"
+#include "host/snapshot/atomic_file.h"
+
+namespace qn {
+namespace {
+
+constexpr const char* design_help =
+    "Usage: quarnelis design positive|negative|adjustable --vout V --iload A\n"
+    "                [--format text|json] [--picture FILE.png] [--drive-c DIR | --pot-table FILE]\n"
+    "                [--ambient C] [--mains-hz 50|60] [--mains-tolerance PCT] [--pot-tolerance PCT]\n"
+    "\n"
+    "Designs a regulator stage as the interactive program does, prints its parts list,\n"
+    "and checks it: input limits, headroom, ripple, currents, heat and ratings.\n"
+    "\n"
+    "  positive          fixed positive (78xx): --vout 5, 9, 12, 15 or 24; --iload 1e-7 to 11\n"
+    "  negative          fixed negative (79xx): --vout -5, -9, -12, -15 or -24; --iload 1e-7 to 16\n"
+    "  adjustable        adjustable (LM317): --vout 1.2 to 37; --iload 1e-7 to 11\n"
+    "  --vout V          the output voltage, a plain number of volts\n"
+    "  --iload A         the most load current, a plain number of amperes\n"
+    "  --format FORMAT   text (the default) or json\n"
+    "  --picture FILE    also write the result screen as a PNG picture\n"
+    "  --drive-c DIR     the directory that stands for drive C: (the adjustable design reads\n"
+    "                    C:\\KALDORIN\\POTARRAY.DAT there); default as for the interactive program\n"
+    "  --pot-table FILE  read the potentiometer table from FILE instead\n"
+    "  --ambient C       ambient temperature in \u00b0C, -55 to 125 (default 40)\n"
+    "  --mains-hz HZ     mains frequency, 50 or 60 (default 50)\n"
+    "  --mains-tolerance PCT   mains variation, \u00b1 0 to 50 % (default 10)\n"
+    "  --pot-tolerance PCT     potentiometer tolerance, \u00b1 0 to 50 % (default 20)\n"
+    "\n"
+    "Exit status:\n"
+    "  0  designed, and no check fails (some may warn)\n"
+    "  1  Path not found: drive C: has no KALDORIN directory\n"
+    "  2  a bad command line; nothing is written\n"
+    "  4  the picture could not be written\n"
+    "  5  designed, and at least one check fails (the output is complete)\n"
+    "  6  the potentiometer table gives no value above R2 or cannot be read\n"
+    "  8  standard output could not be written\n";
+
+bool colour_wanted() { return ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr; }
+
+}  // namespace
+
+int run_design_command(const std::vector<std::string>& arguments,
+                       const std::optional<std::filesystem::path>& default_drive_c) {
+  const ParsedDesignRequest parsed = parse_design_request(arguments, default_drive_c);
+  if (!parsed.request) return command_error("design", exit_status::usage, parsed.error);
+  const DesignRequest& request = *parsed.request;
+  if (request.show_help) {
+    if (!write_standard_output(design_help)) {
+      return command_error("design", exit_status::output_failed, "cannot write to standard output");
+    }
+    return exit_status::ok;
+  }
+
+  const DesignRun run = run_design(request);
+  if (!run.outcome) return command_error("design", run.status, run.message);
+  const DesignOutcome& outcome = *run.outcome;
+
+  if (request.picture) {
+    try {
+      const Picture picture = result_picture(request.kind, outcome.record);
+      write_file_atomically(*request.picture,
+                            [&](const std::filesystem::path& path) { write_palette_png(picture, path); });
+    } catch (const std::exception& error) {
+      return command_error("design", exit_status::snapshot_failed, error.what());
+    }
+  }
+
+  const std::string report = request.format == OutputFormat::json ? design_report_json(request, outcome)
+                                                                   : design_report_text(request, outcome, colour_wanted());
+  if (!write_standard_output(report)) {
+    return command_error("design", exit_status::output_failed, "cannot write to standard output");
+  }
+  return outcome.verdict == CheckStatus::fail ? exit_status::checks_failed : exit_status::ok;
+}
+
+}  // namespace qn

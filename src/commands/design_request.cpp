@@ -1,0 +1,139 @@
+#include "commands/design_request.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <variant>
+
+#include "commands/command_arguments.h"
+#include "design/nearest_single.h"
+#include "design/parameter_rules.h"
+
+namespace qn {
+namespace {
+
+const std::set<std::string, std::less<>> design_options = {
+    "--vout",    "--iload",    "--format",          "--picture",       "--drive-c",
+    "--pot-table", "--ambient", "--mains-hz", "--mains-tolerance", "--pot-tolerance",
+};
+
+std::optional<DesignKind> kind_named(std::string_view name) {
+  if (name == "positive") return DesignKind::positive;
+  if (name == "negative") return DesignKind::negative;
+  if (name == "adjustable") return DesignKind::adjustable;
+  return std::nullopt;
+}
+
+// A number option within [low, high], or the message that refuses it.
+std::variant<double, std::string> bounded_number(const CommandArguments& arguments, std::string_view name,
+                                                 double fallback, double low, double high, std::string_view accepted) {
+  const auto text = arguments.value(name);
+  if (!text) return fallback;
+  const auto number = parse_plain_number(*text);
+  if (!number || *number < low || *number > high) {
+    return std::string(name) + " '" + *text + "' is not accepted: give " + std::string(accepted);
+  }
+  return *number;
+}
+
+}  // namespace
+
+std::string output_path_problem(const std::filesystem::path& path) {
+  std::error_code failure;
+  if (path.empty()) return "an empty file name";
+  if (std::filesystem::is_directory(path, failure)) return path.string() + " is a directory";
+  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+  if (!std::filesystem::is_directory(directory, failure)) return "the directory " + directory.string() + " does not exist";
+  // Making a file there is the only test that holds for every user and file system.
+  std::string probe = (directory / ".quarnelis-probe-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return "the directory " + directory.string() + " cannot be written";
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
+}
+
+ParsedDesignRequest parse_design_request(const std::vector<std::string>& arguments,
+                                         const std::optional<std::filesystem::path>& default_drive_c) {
+  const auto failure = [](std::string message) { return ParsedDesignRequest{std::nullopt, std::move(message)}; };
+  const ParsedCommandArguments parsed = parse_command_arguments(arguments, design_options, "see quarnelis design --help");
+  if (!parsed.arguments) return failure(parsed.error);
+  const CommandArguments& given = *parsed.arguments;
+  DesignRequest request;
+  if (given.help) {
+    request.show_help = true;
+    return ParsedDesignRequest{request, {}};
+  }
+
+  if (given.words.empty()) return failure("name the design: positive, negative or adjustable");
+  if (given.words.size() > 1) return failure("one design at a time: '" + given.words[1] + "' is one too many");
+  const auto kind = kind_named(given.words.front());
+  if (!kind) return failure("unknown design '" + given.words.front() + "': use positive, negative or adjustable");
+  request.kind = *kind;
+
+  // The values are rounded to single precision and then meet the entry screens' rules.
+  const auto vout_text = given.value("--vout");
+  if (!vout_text) return failure("--vout is missing: give the output voltage, " + std::string(accepted_voltages(*kind)));
+  const auto vout = parse_plain_number(*vout_text);
+  if (!vout || !voltage_accepted(*kind, nearest_single(*vout))) {
+    return failure("--vout '" + *vout_text + "' is not accepted for the " + design_kind_name(*kind) +
+                   " design: give " + accepted_voltages(*kind) + " (volts, a plain number)");
+  }
+  request.vout = nearest_single(*vout);
+  const auto iload_text = given.value("--iload");
+  if (!iload_text) return failure("--iload is missing: give the load current in amperes, " + std::string(accepted_currents(*kind)));
+  const auto iload = parse_plain_number(*iload_text);
+  if (!iload || !current_accepted(*kind, nearest_single(*iload))) {
+    return failure("--iload '" + *iload_text + "' is not accepted for the " + design_kind_name(*kind) +
+                   " design: give " + accepted_currents(*kind) + " (amperes, a plain number)");
+  }
+  request.iload = nearest_single(*iload);
+
+  if (const auto format = given.value("--format")) {
+    if (*format == "text") {
+      request.format = OutputFormat::text;
+    } else if (*format == "json") {
+      request.format = OutputFormat::json;
+    } else {
+      return failure("--format '" + *format + "' is not accepted: give text or json");
+    }
+  }
+
+  const auto ambient = bounded_number(given, "--ambient", 40, -55, 125, "a temperature in °C from -55 to 125");
+  if (const auto* message = std::get_if<std::string>(&ambient)) return failure(*message);
+  request.assumptions.ambient_c = std::get<double>(ambient);
+  if (const auto hz = given.value("--mains-hz")) {
+    if (*hz != "50" && *hz != "60") return failure("--mains-hz '" + *hz + "' is not accepted: give 50 or 60");
+    request.assumptions.mains_hz = *hz == "50" ? 50 : 60;
+  }
+  const auto mains = bounded_number(given, "--mains-tolerance", 10, 0, 50, "a percentage from 0 to 50");
+  if (const auto* message = std::get_if<std::string>(&mains)) return failure(*message);
+  request.assumptions.mains_tolerance = std::get<double>(mains) / 100;
+  const auto pot = bounded_number(given, "--pot-tolerance", 20, 0, 50, "a percentage from 0 to 50");
+  if (const auto* message = std::get_if<std::string>(&pot)) return failure(*message);
+  request.assumptions.pot_tolerance = std::get<double>(pot) / 100;
+
+  const auto drive_c = given.value("--drive-c");
+  const auto pot_table = given.value("--pot-table");
+  if (drive_c && pot_table) return failure("give --drive-c or --pot-table, not both");
+  if (drive_c && drive_c->empty()) return failure("--drive-c needs a directory");
+  if (pot_table && pot_table->empty()) return failure("--pot-table needs a file");
+  if (pot_table) request.pot_table = std::filesystem::path(*pot_table);
+  if (drive_c) {
+    request.drive_c = *drive_c;
+  } else if (default_drive_c) {
+    request.drive_c = *default_drive_c;
+  } else if (*kind == DesignKind::adjustable && !pot_table) {
+    return failure("cannot tell where drive C: is: set HOME, XDG_DATA_HOME or QUARNELIS_DRIVE_C, or give --drive-c");
+  }
+
+  if (const auto picture = given.value("--picture")) {
+    if (const std::string problem = output_path_problem(*picture); !problem.empty()) {
+      return failure("--picture cannot write " + *picture + ": " + problem);
+    }
+    request.picture = std::filesystem::path(*picture);
+  }
+  return ParsedDesignRequest{request, {}};
+}
+
+}  // namespace qn

@@ -1,0 +1,40 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design/design_kind.h"
+#include "design/design_model.h"
+
+namespace qn {
+
+enum class OutputFormat { text, json };
+
+// Everything `quarnelis design` was asked for, checked.
+struct DesignRequest {
+  DesignKind kind = DesignKind::positive;
+  float vout = 0;
+  float iload = 0;
+  OutputFormat format = OutputFormat::text;
+  std::optional<std::filesystem::path> picture;
+  std::filesystem::path drive_c;
+  std::optional<std::filesystem::path> pot_table;
+  Assumptions assumptions;
+  bool show_help = false;
+};
+
+struct ParsedDesignRequest {
+  std::optional<DesignRequest> request;
+  std::string error;  // one line naming the option and what is accepted
+};
+
+// `default_drive_c` is where drive C: lies when --drive-c is not given (none: unknown).
+ParsedDesignRequest parse_design_request(const std::vector<std::string>& arguments,
+                                         const std::optional<std::filesystem::path>& default_drive_c);
+
+// An output file can be made at `path`: its directory exists and can be
+// written, and `path` is not a directory. Empty when it can, else the reason.
+std::string output_path_problem(const std::filesystem::path& path);
+
+}  // namespace qn

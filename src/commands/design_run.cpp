@@ -1,0 +1,77 @@
+#include "commands/design_run.h"
+
+#include "commands/command_status.h"
+#include "design/calculation_stages.h"
+#include "design/potentiometer_lookup.h"
+#include "screen/format_single.h"
+
+namespace qn {
+namespace {
+
+std::string trimmed_number(float value) {
+  std::string text = format_single(value);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+DesignRun stopped(int status, std::string message) { return DesignRun{std::nullopt, status, std::move(message)}; }
+
+// r2_chosen from the table, or why there is none.
+std::optional<DesignRun> choose_potentiometer(const DesignRequest& request, DesignRecord& record) {
+  std::filesystem::path table;
+  if (request.pot_table) {
+    table = *request.pot_table;
+  } else {
+    const PotentiometerTablePlace place = locate_potentiometer_table(request.drive_c);
+    if (place.status == PotentiometerTablePlace::Status::path_not_found) {
+      return stopped(exit_status::path_not_found, "Path not found: " + place.missing_directory +
+                                                      " (no such directory under " + request.drive_c.string() + ")");
+    }
+    if (place.status == PotentiometerTablePlace::Status::missing_file) {
+      return stopped(exit_status::table_unusable, "the potentiometer table " + place.path.string() +
+                                                      " is missing (quarnelis table write makes one)");
+    }
+    table = place.path;
+  }
+  const TableSearch search = search_potentiometer_table(table, false, record.r2_exact);
+  const std::string named = "the potentiometer table " + table.string();
+  switch (search.outcome) {
+    case TableSearch::Outcome::found:
+      record.r2_chosen = search.value;
+      return std::nullopt;
+    case TableSearch::Outcome::unreadable:
+      return stopped(exit_status::table_unusable, named + " cannot be read: " + search.problem);
+    case TableSearch::Outcome::no_value:
+      break;
+  }
+  if (search.records == 0) return stopped(exit_status::table_unusable, named + " is empty: it holds no values");
+  return stopped(exit_status::table_unusable, named + " holds no value above R2 = " + trimmed_number(record.r2_exact) +
+                                                  " ohms (see quarnelis table show)");
+}
+
+}  // namespace
+
+DesignRun run_design(const DesignRequest& request) {
+  DesignOutcome outcome;
+  DesignRecord& record = outcome.record;
+  record.output_voltage = request.vout;
+  record.load_current = request.iload;
+  switch (request.kind) {
+    case DesignKind::positive:
+      choose_fixed_positive_parts(record);
+      break;
+    case DesignKind::negative:
+      choose_fixed_negative_parts(record);
+      break;
+    case DesignKind::adjustable:
+      compute_adjustable_values(record);
+      if (auto failed = choose_potentiometer(request, record)) return std::move(*failed);
+      break;
+  }
+  outcome.model = model_design(request.kind, record, request.assumptions);
+  outcome.checks = check_design(outcome.model, record, request.assumptions);
+  outcome.verdict = overall_verdict(outcome.checks);
+  return DesignRun{std::move(outcome), exit_status::ok, {}};
+}
+
+}  // namespace qn

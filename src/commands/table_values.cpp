@@ -1,0 +1,75 @@
+#include "commands/table_values.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "commands/command_arguments.h"
+
+namespace qn {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::optional<double> parse_ohms(std::string_view text) {
+  double scale = 1;
+  if (text.ends_with('k') || text.ends_with('K')) {
+    scale = 1e3;
+    text.remove_suffix(1);
+  } else if (text.ends_with('M')) {
+    scale = 1e6;
+    text.remove_suffix(1);
+  }
+  const auto number = parse_plain_number(text);
+  if (!number) return std::nullopt;
+  const double value = *number * scale;
+  if (!std::isfinite(value) || !(value > 0)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+TableValues parse_table_values(std::string_view text) {
+  TableValues result;
+  std::string_view previous;
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    line = trimmed(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    const auto value = parse_ohms(line);
+    if (!value) {
+      result.error = where + "'" + std::string(line) + "' is not a resistance (a positive number of ohms, with k or M if you like)";
+      return result;
+    }
+    if (!result.values.empty() && !(*value > result.values.back())) {
+      result.error = where + std::string(line) + " does not follow " + std::string(previous) +
+                     ": the values must be in ascending order";
+      return result;
+    }
+    result.values.push_back(*value);
+    previous = line;
+  }
+  if (result.values.empty()) result.error = "it holds no values";
+  return result;
+}
+
+std::string encode_table(const std::vector<double>& values) {
+  std::string bytes;
+  bytes.reserve(values.size() * 8);
+  for (const double value : values) {
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i, bits >>= 8) bytes.push_back(static_cast<char>(bits & 0xff));
+  }
+  return bytes;
+}
+
+}  // namespace qn

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "design/design_record.h"
+
+namespace qn {
+
+// One row of a parts list as the result screen shows it, without the blanks
+// around it: "IC1" and "7812", "R2" and "2 K\xea" (code page 437, 234 being the ohm sign).
+struct PartsListRow {
+  std::string label;
+  std::string value;
+};
+
+// The rows of the fixed or the adjustable parts list, top to bottom, for a
+// design that was not abandoned.
+std::vector<PartsListRow> parts_list_rows(const DesignRecord& record, bool adjustable);
+
+}  // namespace qn
