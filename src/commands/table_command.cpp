@@ -109,11 +109,11 @@ float r2_for(float vout) {
   return record.r2_exact;
 }
 
-// The highest accepted voltage whose R2 lies below `largest`; none when even 1.2 V finds nothing.
-std::optional<float> highest_vout_below(float largest) {
+// The highest accepted voltage whose R2 lies below `largest`, which is never
+// below 0 (the record past the end reads as 0), so 1.2 V always qualifies.
+float highest_vout_below(float largest) {
   std::uint32_t low = std::bit_cast<std::uint32_t>(1.2f);
   std::uint32_t high = std::bit_cast<std::uint32_t>(37.0f);
-  if (!(r2_for(1.2f) < largest)) return std::nullopt;
   // Positive floats order as their bits do, and R2 rises with the voltage.
   while (low < high) {
     const std::uint32_t middle = low + (high - low + 1) / 2;
@@ -159,7 +159,7 @@ TableFitness judge(const TableContents& contents) {
       break;
     }
   }
-  float largest = 0;
+  float largest = 0;  // the record past the end
   for (const double value : values) {
     const float single = nearest_single(value);
     if (single > largest) largest = single;
@@ -171,9 +171,8 @@ TableFitness judge(const TableContents& contents) {
   } else {
     fitness.highest_vout = highest_vout_below(largest);
     fitness.problems.push_back(
-        "no value lies above " + shortest_float(needed) + " ohms, the R2 of 37 V: " +
-        (fitness.highest_vout ? "the highest voltage that finds a value is " + shortest_float(*fitness.highest_vout) + " V"
-                              : std::string("no voltage from 1.2 V up finds a value")));
+        "no value lies above " + shortest_float(needed) + " ohms, the R2 of 37 V: the highest voltage that finds a value is " +
+        shortest_float(*fitness.highest_vout) + " V");
   }
   return fitness;
 }

@@ -1,0 +1,172 @@
+// quarnelis table: the one way a table is made (write), and the report of
+// what makes a table unfit (show). A refused list never touches the table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "design/temp_drive_c.h"
+#include "support/run_executable.h"
+
+namespace qn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::run_executable;
+using testing::table_bytes;
+using testing::TempDriveC;
+
+std::vector<unsigned char> file_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+testing::RunResult table(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "table");
+  return run_executable(QN_EXECUTABLE, arguments, {{"QUARNELIS_DRIVE_C", ""}, {"HOME", "/nonexistent-home"}});
+}
+
+TEST(TableWrite, TheBuildsStandardTableIsTheShippedSeries) {
+  // The 1-2-5 series from 10 ohms to 2 megohms; its top lies above the largest R2, 6864 ohms.
+  EXPECT_EQ(file_bytes(QN_TABLE_FILE), table_bytes({10, 20, 50, 100, 200, 500, 1e3, 2e3, 5e3, 1e4, 2e4, 5e4, 1e5,
+                                                    2e5, 5e5, 1e6, 2e6}));
+}
+
+TEST(TableWrite, ReadsCommentsBlankLinesAndSuffixesIntoDriveC) {
+  TempDriveC drive;
+  const fs::path in = drive.path() / "values.txt";
+  std::ofstream(in) << "# a series\n\n  10   # ten ohms\n\t2.2e3\r\n4.7k\n10K\n2M\n";
+  // No KALDORIN directory yet: write makes it.
+  const auto result = table({"write", "--drive-c", drive.path().string(), in.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Wrote 5 values"), std::string::npos) << result.out;
+  EXPECT_EQ(file_bytes(drive.path() / "KALDORIN" / "POTARRAY.DAT"), table_bytes({10, 2200, 4700, 10000, 2e6}));
+}
+
+TEST(TableWrite, RefusesABadListByItsLineAndLeavesTheTableAsItWas) {
+  struct Case {
+    const char* text;
+    const char* error;  // part of the message
+  };
+  const Case cases[] = {
+      {"10\n20\n1x\n", "values.txt: line 3: '1x' is not a resistance"},
+      {"10\nten\n", "line 2: 'ten' is not a resistance"},
+      {"10 20\n", "line 1: '10 20' is not a resistance"},
+      {"-5\n", "line 1: '-5' is not a resistance"},
+      {"0\n", "line 1: '0' is not a resistance"},
+      {"nan\n", "line 1: 'nan' is not a resistance"},
+      {"inf\n", "line 1: 'inf' is not a resistance"},
+      {"1e999\n", "line 1: '1e999' is not a resistance"},
+      {"1e308k\n", "line 1: '1e308k' is not a resistance"},
+      {"4.7m\n", "line 1: '4.7m' is not a resistance"},
+      {"10\n# c\n20\n20\n", "line 4: 20 does not follow 20: the values must be in ascending order"},
+      {"100\n5e1\n", "line 2: 5e1 does not follow 100"},
+      {"2k\n1500\n", "line 2: 1500 does not follow 2k"},
+      {"# nothing\n", "holds no values"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDriveC drive;
+    const fs::path existing = drive.write_bytes(table_bytes({100, 200}));
+    const fs::path in = drive.path() / "values.txt";
+    std::ofstream(in) << c.text;
+    const auto result = table({"write", "--drive-c", drive.path().string(), in.string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(file_bytes(existing), table_bytes({100, 200}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(drive.path() / "KALDORIN"), fs::directory_iterator()), 1);
+  }
+}
+
+TEST(TableWrite, RefusesWhatItCannotReadOrWrite) {
+  TempDriveC drive;
+  const fs::path in = drive.path() / "values.txt";
+  std::ofstream(in) << "10\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"write", "--pot-table", (drive.path() / "no-such-dir" / "T.DAT").string(), in.string()}, "does not exist"},
+      {{"write", "--pot-table", drive.path().string(), in.string()}, "is a directory"},
+      {{"write", "--pot-table", (drive.path() / "T.DAT").string(), (drive.path() / "absent.txt").string()},
+       "cannot read"},
+      {{"write", "--pot-table", (drive.path() / "T.DAT").string(), drive.path().string()}, "it is a directory"},
+      {{"write", "--pot-table", (drive.path() / "T.DAT").string(), "/dev/zero"}, "not a regular file"},
+      {{"write", "--pot-table", (drive.path() / "T.DAT").string()}, "one list of values"},
+      {{"write", "--drive-c", drive.path().string(), "--pot-table", "x", in.string()}, "not both"},
+      {{"rewrite"}, "unknown table command 'rewrite'"},
+      {{"show", "--colour", "red"}, "unknown option '--colour'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const auto result = table(c.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(fs::exists(drive.path() / "T.DAT"));
+}
+
+TEST(TableShow, ListsAFitTable) {
+  const auto result = table({"show", "--pot-table", QN_TABLE_FILE, "--format", "json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto report = nlohmann::json::parse(result.out);
+  EXPECT_EQ(report["records"].size(), 17u);
+  EXPECT_EQ(report["records"][0], nlohmann::json({{"number", 1}, {"ohms", 10.0}}));
+  EXPECT_EQ(report["fit"], true);
+  EXPECT_EQ(report["covers_all_voltages"], true);
+  EXPECT_TRUE(report["problems"].empty());
+}
+
+TEST(TableShow, SaysWhatMakesATableUnfit) {
+  struct Case {
+    std::vector<unsigned char> bytes;
+    const char* problem;
+  };
+  std::vector<unsigned char> padded = table_bytes({500, 10000});
+  padded.resize(padded.size() - 3);
+  const Case cases[] = {
+      {{}, "the table is empty"},
+      {table_bytes({500, 200, 10000}), "record 2 (200) is not above record 1 (500)"},
+      {table_bytes({500, std::nan(""), -1, 0, 10000}), "3 records are not a finite value above 0: 2, 3, 4"},
+      {padded, "is not a whole number of 8-byte records"},
+      // R2 = 2064 ohms at 12 V is not below 2064: 11.99... V is the highest that finds a value.
+      {table_bytes({100, 2064}), "the highest voltage that finds a value is 11.99999"},
+      // Only the record past the end, read as 0, lies above a negative R2.
+      {table_bytes({-20}), "the highest voltage that finds a value is 1.2499999 V"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    TempDriveC drive;
+    const fs::path file = drive.write_bytes(c.bytes);
+    const auto result = table({"show", "--drive-c", drive.path().string()});
+    EXPECT_EQ(result.status, 5) << result.err;
+    EXPECT_NE(result.out.find(c.problem), std::string::npos) << result.out;
+    EXPECT_EQ(file_bytes(file), c.bytes);
+  }
+}
+
+TEST(TableShow, ATableThatCannotBeFoundOrReadIsNamed) {
+  TempDriveC drive;
+  const auto no_directory = table({"show", "--drive-c", drive.path().string()});
+  EXPECT_EQ(no_directory.status, 1);
+  EXPECT_NE(no_directory.err.find("Path not found: C:\\KALDORIN"), std::string::npos) << no_directory.err;
+
+  drive.directory();
+  const auto missing = table({"show", "--drive-c", drive.path().string()});
+  EXPECT_EQ(missing.status, 6);
+  EXPECT_NE(missing.err.find("is missing"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(drive.path() / "KALDORIN" / "POTARRAY.DAT"));  // show never creates it
+
+  const auto fifo = table({"show", "--pot-table", "/dev/zero"});
+  EXPECT_EQ(fifo.status, 6);
+  EXPECT_NE(fifo.err.find("/dev/zero cannot be read: it is not a regular file"), std::string::npos) << fifo.err;
+}
+
+}  // namespace
+}  // namespace qn
