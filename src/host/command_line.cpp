@@ -124,6 +124,8 @@ std::string help_text(const Environment& environment) {
   std::string text =
       "Usage: quarnelis [--display terminal|window|headless] [--keys TEXT | --keys-file FILE]\n"
       "                 [--snapshots DIR] [--drive-c DIR]\n"
+      "       quarnelis design positive|negative|adjustable --vout V --iload A [options]\n"
+      "       quarnelis table show|write [options]\n"
       "\n"
       "Designs the regulator stage of a linear DC power supply: a fixed positive (78xx),\n"
       "fixed negative (79xx) or adjustable (LM317) regulator with its parts, schematic and\n"
@@ -145,6 +147,12 @@ std::string help_text(const Environment& environment) {
       "                    C:\\KALDORIN\\POTARRAY.DAT is DIR/KALDORIN/POTARRAY.DAT\n"
       "  --help            this text\n"
       "  --version         the version\n"
+      "\n"
+      "Commands (each has its own --help):\n"
+      "  design            designs a stage from the command line and checks it: parts list,\n"
+      "                    input limits, headroom, ripple, currents, heat, ratings; text or JSON\n"
+      "  table             shows the potentiometer table and what makes it unfit, or writes\n"
+      "                    one from a list of values\n"
       "\n"
       "Drive C: in use now: ";
   text += drive_c ? drive_c->string() : std::string("(unknown: HOME is not set)");
