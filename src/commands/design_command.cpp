@@ -78,8 +78,9 @@ int run_design_command(const std::vector<std::string>& arguments,
     }
   }
 
-  const std::string report = request.format == OutputFormat::json ? design_report_json(request, outcome)
-                                                                   : design_report_text(request, outcome, colour_wanted());
+  const std::string report = request.format == OutputFormat::json
+                                 ? design_report_json(request, outcome)
+                                 : design_report_text(request, outcome, colour_wanted());
   if (!write_standard_output(report)) {
     return command_error("design", exit_status::output_failed, "cannot write to standard output");
   }

@@ -12,12 +12,9 @@ namespace {
 
 const char* design_title(DesignKind kind) {
   switch (kind) {
-    case DesignKind::positive:
-      return "Fixed positive regulator";
-    case DesignKind::negative:
-      return "Fixed negative regulator";
-    case DesignKind::adjustable:
-      return "Adjustable positive regulator";
+    case DesignKind::positive: return "Fixed positive regulator";
+    case DesignKind::negative: return "Fixed negative regulator";
+    case DesignKind::adjustable: return "Adjustable positive regulator";
   }
   return "";
 }
@@ -40,14 +37,10 @@ std::string percent(double fraction) { return general(fraction * 100); }
 
 const char* colour_of(CheckStatus status) {
   switch (status) {
-    case CheckStatus::pass:
-      return "\x1b[32m";
-    case CheckStatus::warn:
-      return "\x1b[33m";
-    case CheckStatus::fail:
-      return "\x1b[1;31m";
-    case CheckStatus::info:
-      return "\x1b[36m";
+    case CheckStatus::pass: return "\x1b[32m";
+    case CheckStatus::warn: return "\x1b[33m";
+    case CheckStatus::fail: return "\x1b[1;31m";
+    case CheckStatus::info: return "\x1b[36m";
   }
   return "";
 }
@@ -78,8 +71,9 @@ std::string design_report_text(const DesignRequest& request, const DesignOutcome
   for (const CheckResult& check : outcome.checks) {
     out += "  " + status_word(check.status, colour) + "  " + padded(std::string(check.id), 24) + check.summary + "\n";
   }
-  out += "\nVerdict: " + (colour ? colour_of(outcome.verdict) + std::string(check_status_name(outcome.verdict)) + "\x1b[0m"
-                                 : std::string(check_status_name(outcome.verdict))) +
+  out += "\nVerdict: " +
+         (colour ? colour_of(outcome.verdict) + std::string(check_status_name(outcome.verdict)) + "\x1b[0m"
+                 : std::string(check_status_name(outcome.verdict))) +
          "\n";
   return out;
 }

@@ -13,7 +13,7 @@ namespace qn {
 namespace {
 
 const std::set<std::string, std::less<>> design_options = {
-    "--vout",    "--iload",    "--format",          "--picture",       "--drive-c",
+    "--vout",      "--iload",   "--format",   "--picture",         "--drive-c",
     "--pot-table", "--ambient", "--mains-hz", "--mains-tolerance", "--pot-tolerance",
 };
 
@@ -43,7 +43,8 @@ std::string output_path_problem(const std::filesystem::path& path) {
   if (path.empty()) return "an empty file name";
   if (std::filesystem::is_directory(path, failure)) return path.string() + " is a directory";
   const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-  if (!std::filesystem::is_directory(directory, failure)) return "the directory " + directory.string() + " does not exist";
+  if (!std::filesystem::is_directory(directory, failure))
+    return "the directory " + directory.string() + " does not exist";
   // Making a file there is the only test that holds for every user and file system.
   std::string probe = (directory / ".quarnelis-probe-XXXXXX").string();
   const int fd = ::mkstemp(probe.data());
@@ -56,7 +57,8 @@ std::string output_path_problem(const std::filesystem::path& path) {
 ParsedDesignRequest parse_design_request(const std::vector<std::string>& arguments,
                                          const std::optional<std::filesystem::path>& default_drive_c) {
   const auto failure = [](std::string message) { return ParsedDesignRequest{std::nullopt, std::move(message)}; };
-  const ParsedCommandArguments parsed = parse_command_arguments(arguments, design_options, "see quarnelis design --help");
+  const ParsedCommandArguments parsed =
+      parse_command_arguments(arguments, design_options, "see quarnelis design --help");
   if (!parsed.arguments) return failure(parsed.error);
   const CommandArguments& given = *parsed.arguments;
   DesignRequest request;
@@ -73,15 +75,17 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
 
   // The values are rounded to single precision and then meet the entry screens' rules.
   const auto vout_text = given.value("--vout");
-  if (!vout_text) return failure("--vout is missing: give the output voltage, " + std::string(accepted_voltages(*kind)));
+  if (!vout_text)
+    return failure("--vout is missing: give the output voltage, " + std::string(accepted_voltages(*kind)));
   const auto vout = parse_plain_number(*vout_text);
   if (!vout || !voltage_accepted(*kind, nearest_single(*vout))) {
-    return failure("--vout '" + *vout_text + "' is not accepted for the " + design_kind_name(*kind) +
-                   " design: give " + accepted_voltages(*kind) + " (volts, a plain number)");
+    return failure("--vout '" + *vout_text + "' is not accepted for the " + design_kind_name(*kind) + " design: give " +
+                   accepted_voltages(*kind) + " (volts, a plain number)");
   }
   request.vout = nearest_single(*vout);
   const auto iload_text = given.value("--iload");
-  if (!iload_text) return failure("--iload is missing: give the load current in amperes, " + std::string(accepted_currents(*kind)));
+  if (!iload_text)
+    return failure("--iload is missing: give the load current in amperes, " + std::string(accepted_currents(*kind)));
   const auto iload = parse_plain_number(*iload_text);
   if (!iload || !current_accepted(*kind, nearest_single(*iload))) {
     return failure("--iload '" + *iload_text + "' is not accepted for the " + design_kind_name(*kind) +

@@ -36,13 +36,10 @@ std::optional<DesignRun> choose_potentiometer(const DesignRequest& request, Desi
   const TableSearch search = search_potentiometer_table(table, false, record.r2_exact);
   const std::string named = "the potentiometer table " + table.string();
   switch (search.outcome) {
-    case TableSearch::Outcome::found:
-      record.r2_chosen = search.value;
-      return std::nullopt;
+    case TableSearch::Outcome::found: record.r2_chosen = search.value; return std::nullopt;
     case TableSearch::Outcome::unreadable:
       return stopped(exit_status::table_unusable, named + " cannot be read: " + search.problem);
-    case TableSearch::Outcome::no_value:
-      break;
+    case TableSearch::Outcome::no_value: break;
   }
   if (search.records == 0) return stopped(exit_status::table_unusable, named + " is empty: it holds no values");
   return stopped(exit_status::table_unusable, named + " holds no value above R2 = " + trimmed_number(record.r2_exact) +
@@ -57,12 +54,8 @@ DesignRun run_design(const DesignRequest& request) {
   record.output_voltage = request.vout;
   record.load_current = request.iload;
   switch (request.kind) {
-    case DesignKind::positive:
-      choose_fixed_positive_parts(record);
-      break;
-    case DesignKind::negative:
-      choose_fixed_negative_parts(record);
-      break;
+    case DesignKind::positive: choose_fixed_positive_parts(record); break;
+    case DesignKind::negative: choose_fixed_negative_parts(record); break;
     case DesignKind::adjustable:
       compute_adjustable_values(record);
       if (auto failed = choose_potentiometer(request, record)) return std::move(*failed);

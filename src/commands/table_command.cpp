@@ -1,12 +1,12 @@
 #include <sys/stat.h>
 
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <exception>
-#include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -82,21 +82,21 @@ struct TableFile {
   std::string message;
 };
 
-TableFile table_for_reading(const CommandArguments& given, const std::optional<std::filesystem::path>& default_drive_c) {
+TableFile table_for_reading(const CommandArguments& given,
+                            const std::optional<std::filesystem::path>& default_drive_c) {
   if (const auto file = given.value("--pot-table")) return {*file, 0, {}};
-  const std::filesystem::path drive_c = given.value("--drive-c") ? std::filesystem::path(*given.value("--drive-c"))
-                                                                 : default_drive_c.value_or("");
+  const std::filesystem::path drive_c =
+      given.value("--drive-c") ? std::filesystem::path(*given.value("--drive-c")) : default_drive_c.value_or("");
   const PotentiometerTablePlace place = locate_potentiometer_table(drive_c);
   switch (place.status) {
-    case PotentiometerTablePlace::Status::found:
-      return {place.path, 0, {}};
+    case PotentiometerTablePlace::Status::found: return {place.path, 0, {}};
     case PotentiometerTablePlace::Status::missing_file:
       return {place.path, exit_status::table_unusable,
               "the potentiometer table " + place.path.string() + " is missing (quarnelis table write makes one)"};
-    case PotentiometerTablePlace::Status::path_not_found:
-      break;
+    case PotentiometerTablePlace::Status::path_not_found: break;
   }
-  return {{}, exit_status::path_not_found,
+  return {{},
+          exit_status::path_not_found,
           "Path not found: " + place.missing_directory + " (no such directory under " + drive_c.string() + ")"};
 }
 
@@ -170,9 +170,9 @@ TableFitness judge(const TableContents& contents) {
     fitness.highest_vout = 37.0f;
   } else {
     fitness.highest_vout = highest_vout_below(largest);
-    fitness.problems.push_back(
-        "no value lies above " + shortest_float(needed) + " ohms, the R2 of 37 V: the highest voltage that finds a value is " +
-        shortest_float(*fitness.highest_vout) + " V");
+    fitness.problems.push_back("no value lies above " + shortest_float(needed) +
+                               " ohms, the R2 of 37 V: the highest voltage that finds a value is " +
+                               shortest_float(*fitness.highest_vout) + " V");
   }
   return fitness;
 }
@@ -181,7 +181,8 @@ int show_table(const CommandArguments& given, const std::optional<std::filesyste
   bool json = false;
   if (const auto format = given.value("--format")) {
     if (*format != "text" && *format != "json") {
-      return command_error("table", exit_status::usage, "--format '" + *format + "' is not accepted: give text or json");
+      return command_error("table", exit_status::usage,
+                           "--format '" + *format + "' is not accepted: give text or json");
     }
     json = *format == "json";
   }
@@ -197,8 +198,9 @@ int show_table(const CommandArguments& given, const std::optional<std::filesyste
   }
   if (contents.too_long) {
     return command_error("table", exit_status::table_unusable,
-                         "the potentiometer table " + file.path.string() + " is " + std::to_string(contents.size_bytes) +
-                             " bytes, more than the " + std::to_string(most_records_shown) + " records show lists");
+                         "the potentiometer table " + file.path.string() + " is " +
+                             std::to_string(contents.size_bytes) + " bytes, more than the " +
+                             std::to_string(most_records_shown) + " records show lists");
   }
   const TableFitness fitness = judge(contents);
   const bool fit = fitness.problems.empty();
@@ -282,7 +284,8 @@ std::optional<std::string> read_value_list(const std::string& name, std::string&
 int write_table(const CommandArguments& given, const std::optional<std::filesystem::path>& default_drive_c) {
   if (given.value("--format")) return command_error("table", exit_status::usage, "--format is for show, not write");
   if (given.words.size() != 2) {
-    return command_error("table", exit_status::usage, "write takes one list of values: quarnelis table write VALUES.txt");
+    return command_error("table", exit_status::usage,
+                         "write takes one list of values: quarnelis table write VALUES.txt");
   }
   const std::string& list_name = given.words[1];
   std::string error;
@@ -298,8 +301,8 @@ int write_table(const CommandArguments& given, const std::optional<std::filesyst
       return command_error("table", exit_status::usage, "cannot write " + target.string() + ": " + problem);
     }
   } else {
-    const std::filesystem::path drive_c = given.value("--drive-c") ? std::filesystem::path(*given.value("--drive-c"))
-                                                                   : default_drive_c.value_or("");
+    const std::filesystem::path drive_c =
+        given.value("--drive-c") ? std::filesystem::path(*given.value("--drive-c")) : default_drive_c.value_or("");
     PotentiometerTablePlace place = locate_potentiometer_table(drive_c);
     if (place.status == PotentiometerTablePlace::Status::path_not_found) {
       std::error_code failure;
@@ -317,7 +320,8 @@ int write_table(const CommandArguments& given, const std::optional<std::filesyst
   } catch (const std::exception& failure) {
     return command_error("table", exit_status::snapshot_failed, failure.what());
   }
-  if (!write_standard_output("Wrote " + std::to_string(parsed.values.size()) + " values to " + target.string() + "\n")) {
+  if (!write_standard_output("Wrote " + std::to_string(parsed.values.size()) + " values to " + target.string() +
+                             "\n")) {
     return failed_output();
   }
   return exit_status::ok;
@@ -336,10 +340,12 @@ int run_table_command(const std::vector<std::string>& arguments,
     return command_error("table", exit_status::usage, "give --drive-c or --pot-table, not both");
   }
   if (!given.value("--drive-c") && !given.value("--pot-table") && !default_drive_c) {
-    return command_error("table", exit_status::usage,
-                         "cannot tell where drive C: is: set HOME, XDG_DATA_HOME or QUARNELIS_DRIVE_C, or give --drive-c");
+    return command_error(
+        "table", exit_status::usage,
+        "cannot tell where drive C: is: set HOME, XDG_DATA_HOME or QUARNELIS_DRIVE_C, or give --drive-c");
   }
-  if (given.words.empty()) return command_error("table", exit_status::usage, "say show or write (see quarnelis table --help)");
+  if (given.words.empty())
+    return command_error("table", exit_status::usage, "say show or write (see quarnelis table --help)");
   if (given.words.front() == "show") return show_table(given, default_drive_c);
   if (given.words.front() == "write") return write_table(given, default_drive_c);
   return command_error("table", exit_status::usage,

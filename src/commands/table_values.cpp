@@ -47,7 +47,8 @@ TableValues parse_table_values(std::string_view text) {
     const std::string where = "line " + std::to_string(number) + ": ";
     const auto value = parse_ohms(line);
     if (!value) {
-      result.error = where + "'" + std::string(line) + "' is not a resistance (a positive number of ohms, with k or M if you like)";
+      result.error = where + "'" + std::string(line) +
+                     "' is not a resistance (a positive number of ohms, with k or M if you like)";
       return result;
     }
     if (!result.values.empty() && !(*value > result.values.back())) {

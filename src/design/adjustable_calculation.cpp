@@ -7,14 +7,14 @@
 namespace qn {
 namespace {
 
-constexpr Band up_to = Band::up_to;
-constexpr Band above = Band::above;
+using enum Band;
+using enum PassTransistor;
 
 // load_current band, regulator, diode, pass transistor
 constexpr std::array<PartsChoice, 3> adjustable_table{{
-    {up_to, 0.1f, "LM317LZ", "1N4001", no},
-    {up_to, 1.5f, "LM317T", "1N4001", no},
-    {above, 1.5f, "LM317T", "1N5400", yes},
+    {up_to, 0.1f, "LM317LZ", "1N4001", not_needed},
+    {up_to, 1.5f, "LM317T", "1N4001", not_needed},
+    {above, 1.5f, "LM317T", "1N5400", needed},
 }};
 
 constexpr double r1_ohms = 240;

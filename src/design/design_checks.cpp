@@ -91,8 +91,8 @@ CheckResult input_max(const DesignModel& m) {
     const Rating limit = *ic.max_input_v;
     check.status = grade_at_most(m.vmax, 0.9 * limit.value, limit.value);
     check.figures = {{"value_v", m.vmax}, {"limit_v", limit.value}};
-    const std::string of = " the " + std::string(ic.part) + "'s " + rated(limit.value) + " V maximum input" +
-                           assumed_note(limit);
+    const std::string of =
+        " the " + std::string(ic.part) + "'s " + rated(limit.value) + " V maximum input" + assumed_note(limit);
     if (check.status == pass) check.summary = peak + ", within" + of;
     if (check.status == warn) check.summary = peak + ", within 10 % of" + of + ": a mains surge can exceed it";
     if (check.status == fail) check.summary = peak + ", above" + of + ": choose a lower input voltage";
@@ -101,15 +101,16 @@ CheckResult input_max(const DesignModel& m) {
   const double limit = lm317_input_output_max;
   check.figures = {{"value_v", m.vmax}, {"limit_v", limit}};
   if (m.vmax <= limit) {
-    check.summary = peak + ": even a shorted output keeps the " + std::string(ic.part) + " within its " + rated(limit) + " V input-output limit";
+    check.summary = peak + ": even a shorted output keeps the " + std::string(ic.part) + " within its " + rated(limit) +
+                    " V input-output limit";
   } else if (m.vmax - m.vout <= limit) {
     check.status = warn;
     check.summary = peak + ": within the " + rated(limit) + " V input-output limit in use, but a shorted output puts " +
                     volts(m.vmax) + " across the " + std::string(ic.part);
   } else {
     check.status = fail;
-    check.summary = peak + " is " + volts(m.vmax - m.vout) + " above the output, beyond the " +
-                    std::string(ic.part) + "'s " + rated(limit) + " V input-output limit";
+    check.summary = peak + " is " + volts(m.vmax - m.vout) + " above the output, beyond the " + std::string(ic.part) +
+                    "'s " + rated(limit) + " V input-output limit";
   }
   return check;
 }
@@ -119,7 +120,8 @@ CheckResult headroom(const DesignModel& m) {
   CheckResult check{"headroom", grade_at_least(margin, 0.5, 0), {}, {{"value_v", margin}}};
   const std::string need = "the " + volts(m.vneed) + " the stage needs (output, dropout" +
                            std::string(m.boosted ? ", VBE" : "") + ")" + assumed_note(m.regulator->dropout_v);
-  if (check.status == pass) check.summary = "the input's low end, " + volts(m.vlo) + ", is " + volts(margin) + " above " + need;
+  if (check.status == pass)
+    check.summary = "the input's low end, " + volts(m.vlo) + ", is " + volts(margin) + " above " + need;
   if (check.status == warn) {
     check.summary = "the input's low end, " + volts(m.vlo) + ", is only " + volts(margin) + " above " + need +
                     ": ripple or a mains dip makes it drop out";
@@ -150,13 +152,16 @@ CheckResult reservoir(const DesignModel& m, const Assumptions& a) {
 
 CheckResult regulator_current(const DesignModel& m) {
   const double rated_a = m.regulator->rated_a;
-  CheckResult check{"regulator-current", grade_at_most(m.regulator_a, rated_a, 1.5 * rated_a), {},
+  CheckResult check{"regulator-current",
+                    grade_at_most(m.regulator_a, rated_a, 1.5 * rated_a),
+                    {},
                     {{"value_a", m.regulator_a}, {"limit_a", rated_a}}};
   const std::string part = std::string(m.regulator->part);
   const std::string through = amperes(m.regulator_a) + " through the " + part;
   if (check.status == pass) check.summary = through + ", within its " + rated(rated_a) + " A rating";
   if (check.status == warn) {
-    check.summary = through + ", above its " + rated(rated_a) + " A rating: it runs at its current limit; choose a larger part";
+    check.summary =
+        through + ", above its " + rated(rated_a) + " A rating: it runs at its current limit; choose a larger part";
   }
   if (check.status == fail) {
     check.summary = through + ", more than 1.5 × its " + rated(rated_a) +
@@ -178,13 +183,15 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
     const double junction = ta + power * ic.theta_ja;
     check.status = grade_at_most(junction, ic.tj_max_c - 15, ic.tj_max_c);
     check.figures = {{"power_w", power}, {"junction_c", junction}};
-    const std::string tj = ": junction at " + figure(junction) + " \u00b0C in its " +
-                           std::string(package_name(ic.package)) + " case";
-    if (check.status == pass) check.summary = dissipated + tj + ", " + figure(ic.tj_max_c - junction) + " \u00b0C below its limit";
-    if (check.status == warn) check.summary = dissipated + tj + ", within 15 \u00b0C of its " + rated(ic.tj_max_c) + " \u00b0C limit";
+    const std::string tj =
+        ": junction at " + figure(junction) + " \u00b0C in its " + std::string(package_name(ic.package)) + " case";
+    if (check.status == pass)
+      check.summary = dissipated + tj + ", " + figure(ic.tj_max_c - junction) + " \u00b0C below its limit";
+    if (check.status == warn)
+      check.summary = dissipated + tj + ", within 15 \u00b0C of its " + rated(ic.tj_max_c) + " \u00b0C limit";
     if (check.status == fail) {
-      check.summary = dissipated + tj + ", above its " + rated(ic.tj_max_c) +
-                      " \u00b0C limit: it shuts down; choose a larger part";
+      check.summary =
+          dissipated + tj + ", above its " + rated(ic.tj_max_c) + " \u00b0C limit: it shuts down; choose a larger part";
     }
     return check;
   }
@@ -198,8 +205,8 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
     return check;
   }
   check.status = grade_at_least(*sink, 2, 0.5);
-  const std::string needs = dissipated + ": needs a heatsink of " + figure(*sink) + " \u00b0C/W or better" +
-                            assumed_note(*ic.theta_jc);
+  const std::string needs =
+      dissipated + ": needs a heatsink of " + figure(*sink) + " \u00b0C/W or better" + assumed_note(*ic.theta_jc);
   if (check.status == pass) check.summary = needs;
   if (check.status == warn) check.summary = needs + ", a large one; share the heat with a pass transistor";
   if (check.status == fail) {
@@ -211,14 +218,17 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
 
 CheckResult pass_transistor_current(const DesignModel& m) {
   const TransistorData& q = *m.transistor;
-  CheckResult check{"pass-transistor-current", grade_at_most(m.collector_a, 0.8 * q.ic_max_a, q.ic_max_a), {},
+  CheckResult check{"pass-transistor-current",
+                    grade_at_most(m.collector_a, 0.8 * q.ic_max_a, q.ic_max_a),
+                    {},
                     {{"value_a", m.collector_a}, {"limit_a", q.ic_max_a}}};
   const std::string part = std::string(q.part);
   const std::string carries = amperes(m.collector_a) + " in the " + part + "'s collector";
   if (check.status == pass) check.summary = carries + ", within its " + rated(q.ic_max_a) + " A";
   if (check.status == warn) check.summary = carries + ", within 20 % of its " + rated(q.ic_max_a) + " A maximum";
   if (check.status == fail) {
-    check.summary = carries + ", above its " + rated(q.ic_max_a) + " A maximum: use two in parallel with emitter resistors";
+    check.summary =
+        carries + ", above its " + rated(q.ic_max_a) + " A maximum: use two in parallel with emitter resistors";
   }
   return check;
 }
@@ -248,7 +258,8 @@ CheckResult pass_transistor_heat(const DesignModel& m, const Assumptions& a) {
 
 CheckResult sense_resistor(const DesignModel& m) {
   const double turn_on_a = base_emitter_v / sense_ohm;
-  const double power = m.iload > turn_on_a ? base_emitter_v * base_emitter_v / sense_ohm : m.iload * m.iload * sense_ohm;
+  const double power =
+      m.iload > turn_on_a ? base_emitter_v * base_emitter_v / sense_ohm : m.iload * m.iload * sense_ohm;
   constexpr std::array ratings{0.5, 1.0, 2.0, 3.0, 5.0, 10.0, 25.0};
   std::optional<double> rating;
   for (const double watts_rated : ratings) {
@@ -273,8 +284,8 @@ CheckResult diode_rating(const DesignModel& m) {
   } else {
     check.status = fail;
   }
-  const std::string against = volts(m.vmax) + " peak against the " + std::string(m.diode->part) + "'s " +
-                              rated(limit) + " V reverse rating";
+  const std::string against =
+      volts(m.vmax) + " peak against the " + std::string(m.diode->part) + "'s " + rated(limit) + " V reverse rating";
   if (check.status == pass) check.summary = against;
   if (check.status == warn) check.summary = against + ": less than 25 % to spare; a 100 V part is safer";
   if (check.status == fail) check.summary = against + ": use a diode of a higher reverse voltage";
@@ -283,23 +294,23 @@ CheckResult diode_rating(const DesignModel& m) {
 
 CheckResult transformer(const DesignModel& m) {
   const double va = m.secondary_v * m.secondary_a;
-  CheckResult check{"transformer", info, {},
-                    {{"secondary_v", m.secondary_v}, {"secondary_a", m.secondary_a}, {"va", va}}};
-  check.summary = "secondary of " + volts(m.secondary_v) + " RMS at " + amperes(m.secondary_a) + " RMS, " +
-                  figure(va) + " VA (a bridge of two 1 V drops, a capacitor-input filter)";
+  CheckResult check{
+      "transformer", info, {}, {{"secondary_v", m.secondary_v}, {"secondary_a", m.secondary_a}, {"va", va}}};
+  check.summary = "secondary of " + volts(m.secondary_v) + " RMS at " + amperes(m.secondary_a) + " RMS, " + figure(va) +
+                  " VA (a bridge of two 1 V drops, a capacitor-input filter)";
   return check;
 }
 
 CheckResult minimum_load(const DesignModel& m) {
   const double drawn = lm317_vref_typical / lm317_r1_ohms;
   const double limit = m.regulator->min_load_a.value_or(0);
-  CheckResult check{"minimum-load", grade_at_least(drawn, limit, 0.0035), {},
-                    {{"value_a", drawn}, {"limit_a", limit}}};
+  CheckResult check{"minimum-load", grade_at_least(drawn, limit, 0.0035), {}, {{"value_a", drawn}, {"limit_a", limit}}};
   const std::string draws = "R1 = 240 \u03a9 draws " + figure(drawn * 1000) + " mA; the " +
                             std::string(m.regulator->part) + " may need up to " + rated(limit * 1000) + " mA";
   if (check.status == pass) check.summary = draws;
   if (check.status != pass) {
-    check.summary = draws + ": with no load the output can rise; use R1 = 120 \u03a9 (and R2 halved) or a load resistor";
+    check.summary =
+        draws + ": with no load the output can rise; use R1 = 120 \u03a9 (and R2 halved) or a load resistor";
   }
   return check;
 }
@@ -353,7 +364,9 @@ SeriesChoice closest_in_series(std::span<const int> mantissas, int scale, double
 CheckResult fixed_r2(const DesignModel& m) {
   const SeriesChoice e24 = closest_in_series(e24_mantissas(), 10, m.vout);
   const SeriesChoice e96 = closest_in_series(e96_mantissas(), 100, m.vout);
-  CheckResult check{"fixed-r2", info, {},
+  CheckResult check{"fixed-r2",
+                    info,
+                    {},
                     {{"e24_ohm", e24.ohms}, {"e24_vout", e24.vout}, {"e96_ohm", e96.ohms}, {"e96_vout", e96.vout}}};
   check.summary = "in place of the potentiometer: E24 " + ohms(e24.ohms) + " \u2192 " + volts(e24.vout) + "; E96 " +
                   ohms(e96.ohms) + " \u2192 " + volts(e96.vout);
@@ -364,14 +377,10 @@ CheckResult fixed_r2(const DesignModel& m) {
 
 std::string_view check_status_name(CheckStatus status) {
   switch (status) {
-    case pass:
-      return "pass";
-    case warn:
-      return "warn";
-    case fail:
-      return "fail";
-    case info:
-      return "info";
+    case pass: return "pass";
+    case warn: return "warn";
+    case fail: return "fail";
+    case info: return "info";
   }
   return "";
 }

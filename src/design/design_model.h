@@ -28,19 +28,19 @@ struct DesignModel {
   const TransistorData* transistor = nullptr;  // null without a pass transistor
   double vout = 0;
   double iload = 0;
-  double vhi = 0;    // the no-load peak of the rectifier and reservoir at nominal mains
-  double vlo = 0;    // the least input the design was chosen for
+  double vhi = 0;  // the no-load peak of the rectifier and reservoir at nominal mains
+  double vlo = 0;  // the least input the design was chosen for
   bool boosted = false;
-  double vneed = 0;  // the lowest input that still regulates
-  double vmax = 0;   // the no-load peak at high mains
+  double vneed = 0;    // the lowest input that still regulates
+  double vmax = 0;     // the no-load peak at high mains
   double delta_v = 0;  // the ripple the reservoir may allow at low mains
-  double vavg = 0;   // the mean input at high mains and full load
-  double beta = 0;   // the pass transistor's minimum hFE at its collector current (0 without one)
+  double vavg = 0;     // the mean input at high mains and full load
+  double beta = 0;     // the pass transistor's minimum hFE at its collector current (0 without one)
   double regulator_a = 0;
   double collector_a = 0;
   std::optional<double> reservoir_uf;  // none when no ripple is left to allow
-  double secondary_v = 0;  // RMS of the transformer secondary
-  double secondary_a = 0;  // RMS current of the secondary
+  double secondary_v = 0;              // RMS of the transformer secondary
+  double secondary_a = 0;              // RMS current of the secondary
 };
 
 // The model of a design the program made: `record` as the calculation left it.

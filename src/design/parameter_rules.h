@@ -14,12 +14,9 @@ inline bool current_up_to_16_accepted(float a) { return a >= 1e-7f && a <= 16.0f
 
 inline bool voltage_accepted(DesignKind kind, float v) {
   switch (kind) {
-    case DesignKind::positive:
-      return positive_voltage_accepted(v);
-    case DesignKind::negative:
-      return negative_voltage_accepted(v);
-    case DesignKind::adjustable:
-      return adjustable_voltage_accepted(v);
+    case DesignKind::positive: return positive_voltage_accepted(v);
+    case DesignKind::negative: return negative_voltage_accepted(v);
+    case DesignKind::adjustable: return adjustable_voltage_accepted(v);
   }
   return false;
 }
@@ -31,12 +28,9 @@ inline bool current_accepted(DesignKind kind, float a) {
 // The accepted values in words, for messages.
 inline const char* accepted_voltages(DesignKind kind) {
   switch (kind) {
-    case DesignKind::positive:
-      return "5, 9, 12, 15 or 24";
-    case DesignKind::negative:
-      return "-5, -9, -12, -15 or -24";
-    case DesignKind::adjustable:
-      return "1.2 to 37";
+    case DesignKind::positive: return "5, 9, 12, 15 or 24";
+    case DesignKind::negative: return "-5, -9, -12, -15 or -24";
+    case DesignKind::adjustable: return "1.2 to 37";
   }
   return "";
 }

@@ -19,7 +19,8 @@ constexpr const char* l78t = "78Txx datasheet: 3 A, TO-220 thetaJC 2.5 / thetaJA
 constexpr const char* l78h =
     "78Hxx datasheet: 5 A, TO-3 thetaJA 35 °C/W; max input, dropout, thetaJC and Iq assumed (no figure found)";
 constexpr const char* lm317l = "LM317L datasheet: 100 mA, in-out 40 V, TO-92 thetaJA 180 °C/W, min load 5 mA max";
-constexpr const char* lm317 = "LM317 datasheet: 1.5 A, in-out 40 V, TO-220 thetaJC 5 / thetaJA 50 °C/W, min load 10 mA max";
+constexpr const char* lm317 =
+    "LM317 datasheet: 1.5 A, in-out 40 V, TO-220 thetaJC 5 / thetaJA 50 °C/W, min load 10 mA max";
 
 // part, rated A, max input V, dropout V, package, thetaJC, thetaJA, TJmax, Iq A, min load A, source
 constexpr std::array regulators = {
@@ -57,8 +58,10 @@ constexpr std::array<TransistorData::GainPoint, 2> gain_2n3055{{{4, 20}, {10, 5}
 
 // part, PNP, Ic max A, thetaJC, minimum hFE, source
 constexpr std::array transistors = {
-    TransistorData{"2N3791", true, 10, 1.17, gain_2n3791, "2N3791 datasheet: PNP TO-3, 10 A, thetaJC 1.17 °C/W, hFE min"},
-    TransistorData{"2N3055", false, 15, 1.52, gain_2n3055, "2N3055 datasheet: NPN TO-3, 15 A, thetaJC 1.52 °C/W, hFE min"},
+    TransistorData{"2N3791", true, 10, 1.17, gain_2n3791,
+                   "2N3791 datasheet: PNP TO-3, 10 A, thetaJC 1.17 °C/W, hFE min"},
+    TransistorData{"2N3055", false, 15, 1.52, gain_2n3055,
+                   "2N3055 datasheet: NPN TO-3, 15 A, thetaJC 1.52 °C/W, hFE min"},
 };
 
 // part, reverse V, forward A, source
@@ -81,12 +84,9 @@ double case_to_sink(Package package) { return package == Package::to3 ? 0.5 : 1.
 
 std::string_view package_name(Package package) {
   switch (package) {
-    case Package::to92:
-      return "TO-92";
-    case Package::to220:
-      return "TO-220";
-    case Package::to3:
-      return "TO-3";
+    case Package::to92: return "TO-92";
+    case Package::to220: return "TO-220";
+    case Package::to3: return "TO-3";
   }
   return "";
 }

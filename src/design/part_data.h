@@ -16,15 +16,15 @@ struct Rating {
 // Ratings of a regulator IC: minimum or maximum datasheet figures where one exists.
 struct RegulatorData {
   std::string_view part;
-  double rated_a;                       // the output current the part is rated for
-  std::optional<Rating> max_input_v;    // none: the limit is on input minus output (LM317)
-  Rating dropout_v;                     // input minus output at which regulation ends
+  double rated_a;                     // the output current the part is rated for
+  std::optional<Rating> max_input_v;  // none: the limit is on input minus output (LM317)
+  Rating dropout_v;                   // input minus output at which regulation ends
   Package package;
-  std::optional<Rating> theta_jc;       // junction to case, °C/W; none for TO-92
-  double theta_ja;                      // junction to ambient without a heatsink, °C/W
+  std::optional<Rating> theta_jc;  // junction to case, °C/W; none for TO-92
+  double theta_ja;                 // junction to ambient without a heatsink, °C/W
   double tj_max_c;
-  Rating quiescent_a;                   // current from input to ground
-  std::optional<double> min_load_a;     // the least load that keeps it regulating (LM317)
+  Rating quiescent_a;                // current from input to ground
+  std::optional<double> min_load_a;  // the least load that keeps it regulating (LM317)
   std::string_view source;
 };
 
@@ -36,7 +36,7 @@ struct TransistorData {
   std::string_view part;
   bool pnp;
   double ic_max_a;
-  double theta_jc;  // °C/W, TO-3
+  double theta_jc;                  // °C/W, TO-3
   std::span<const GainPoint> gain;  // minimum hFE by collector current, ascending
   std::string_view source;
 };

@@ -8,25 +8,25 @@ namespace qn {
 // A current band: up to its bound (inclusive), or above it.
 enum class Band { up_to, above };
 
+// Whether a band needs the external pass transistor with its 0.6 ohm resistor.
+enum class PassTransistor { not_needed, needed };
+
 // What one band of a selection table chooses.
 struct PartsChoice {
   Band band;
   float bound;  // amperes
   const char* regulator_part;
   const char* diode_part;
-  bool pass_transistor;
+  PassTransistor pass_transistor;
 };
 
-// One line of a fixed design's selection table. The input range stands on the
-// first line of each voltage only, as the table is printed.
+// One line of a fixed design's selection table. Each voltage's input range
+// is written on its first line only; the lines after it share it.
 struct SelectionLine {
   float output_voltage;
   const char* input_range;
   PartsChoice parts;
 };
-
-inline constexpr bool yes = true;
-inline constexpr bool no = false;
 
 bool band_covers(const PartsChoice& parts, float load_current);
 

@@ -31,4 +31,15 @@ inline constexpr std::array<Rgb, 16> standard_palette{{
     {0xff, 0xff, 0xff},  // 15 white
 }};
 
+// The palette indices by name, for layouts and drawing.
+namespace colour {
+inline constexpr int black = 0;
+inline constexpr int blue = 1;
+inline constexpr int cyan = 3;
+inline constexpr int light_grey = 7;
+inline constexpr int light_blue = 9;
+inline constexpr int yellow = 14;
+inline constexpr int white = 15;
+}  // namespace colour
+
 }  // namespace qn

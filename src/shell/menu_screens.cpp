@@ -2,50 +2,48 @@
 
 #include <array>
 
-#include "shell/screen_layout.h"
+#include "screen/screen_layout.h"
 
 namespace qn {
 namespace {
 
-using Kind = LayoutStep::Kind;
-
 // The drawing order matters: the line ended on row 25 scrolls everything
 // drawn before it up one row, and what is drawn after it stays put.
 const std::array title_screen = {
-    LayoutStep{Kind::line, 15, 1, 2, 1, padded(25, "TAMBRELIX", 80)},
-    LayoutStep{Kind::line, 15, 1, 6, 21, padded(7, "QUARNELIS", 41)},
-    LayoutStep{Kind::line, 15, 1, 7, 21, padded(6, "Linear regulator design aid", 41)},
-    LayoutStep{Kind::box, 14, 9, 5, 0, {}, 8},
-    LayoutStep{Kind::box, 14, 9, 14, 0, {}, 19},
-    LayoutStep{Kind::shadow, 0, 0, 5, 0, {}, 8},
-    LayoutStep{Kind::shadow, 0, 0, 14, 0, {}, 19},
-    LayoutStep{Kind::line, 15, 1, 15, 21, padded(7, "This program computes component", 41)},
-    LayoutStep{Kind::line, 15, 1, 16, 21, padded(1, "values, and determines the best suited", 41)},
-    LayoutStep{Kind::line, 15, 1, 17, 21, padded(1, "IC regulator for fixed, and varable", 41)},
-    LayoutStep{Kind::line, 15, 1, 18, 21, padded(1, "voltage regulation.", 41)},
-    LayoutStep{Kind::line, 15, 1, 25, 1, padded(28, "Press <ENTER> to continue.", 80)},
+    line_at(white_on_blue, 2, 1, padded(25, "TAMBRELIX", 80)),
+    line_at(white_on_blue, 6, 21, padded(7, "QUARNELIS", 41)),
+    line_at(white_on_blue, 7, 21, padded(6, "Linear regulator design aid", 41)),
+    box_over_rows(yellow_on_light_blue, 5, 8),
+    box_over_rows(yellow_on_light_blue, 14, 19),
+    shadow_below_rows(5, 8),
+    shadow_below_rows(14, 19),
+    line_at(white_on_blue, 15, 21, padded(7, "This program computes component", 41)),
+    line_at(white_on_blue, 16, 21, padded(1, "values, and determines the best suited", 41)),
+    line_at(white_on_blue, 17, 21, padded(1, "IC regulator for fixed, and varable", 41)),
+    line_at(white_on_blue, 18, 21, padded(1, "voltage regulation.", 41)),
+    line_at(white_on_blue, 25, 1, padded(28, "Press <ENTER> to continue.", 80)),
 };
 
 const std::array main_menu = {
-    LayoutStep{Kind::clear, 0, 3},
-    LayoutStep{Kind::line, 15, 1, 2, 1, padded(25, "VORN - QUARNELIS", 80)},
-    LayoutStep{Kind::line, 15, 1, 25, 1, padded(17, "Make a selection from the MAIN MENU then <ENTER>.", 80)},
-    LayoutStep{Kind::box_top, 14, 9, 5, 0, {}, 7},
-    LayoutStep{Kind::line, 14, 9, 6, 21, padded(16, "MAIN MENU", 41)},
-    LayoutStep{Kind::box_bottom, 14, 9, 0, 0, {}, 7},
-    LayoutStep{Kind::line, 0, 7, 8, 20, std::string(43, ' ')},
-    LayoutStep{Kind::line, 0, 7, 10, 20, std::string(43, ' ')},
-    LayoutStep{Kind::line, 0, 7, 12, 20, std::string(43, ' ')},
-    LayoutStep{Kind::line, 0, 7, 14, 20, std::string(43, ' ')},
-    LayoutStep{Kind::line, 0, 7, 16, 20, std::string(43, ' ')},
-    LayoutStep{Kind::line, 0, 7, 18, 20, std::string(43, ' ')},
-    LayoutStep{Kind::shadow, 0, 0, 5, 0, {}, 18},
-    LayoutStep{Kind::line, 0, 7, 9, 20, padded(1, "(1) Fixed positive voltage regulation.", 43)},
-    LayoutStep{Kind::line, 0, 7, 11, 20, padded(1, "(2) Fixed negitive voltage regulation.", 43)},
-    LayoutStep{Kind::line, 0, 7, 13, 20, padded(1, "(3) Variable positive voltage regulation.", 43)},
-    LayoutStep{Kind::line, 0, 7, 15, 20, padded(1, "(4) Quit this program.", 43)},
-    LayoutStep{Kind::line, 0, 7, 17, 20, padded(9, "Selection is", 43)},
-    LayoutStep{Kind::line, 15, 1, 17, 42, "   "},
+    clear_in(black_on_cyan),
+    line_at(white_on_blue, 2, 1, padded(25, "VORN - QUARNELIS", 80)),
+    line_at(white_on_blue, 25, 1, padded(17, "Make a selection from the MAIN MENU then <ENTER>.", 80)),
+    box_top_over_rows(yellow_on_light_blue, 5, 7),
+    line_at(yellow_on_light_blue, 6, 21, padded(16, "MAIN MENU", 41)),
+    box_bottom_on_row(yellow_on_light_blue, 7),
+    line_at(black_on_light_grey, 8, 20, std::string(43, ' ')),
+    line_at(black_on_light_grey, 10, 20, std::string(43, ' ')),
+    line_at(black_on_light_grey, 12, 20, std::string(43, ' ')),
+    line_at(black_on_light_grey, 14, 20, std::string(43, ' ')),
+    line_at(black_on_light_grey, 16, 20, std::string(43, ' ')),
+    line_at(black_on_light_grey, 18, 20, std::string(43, ' ')),
+    shadow_below_rows(5, 18),
+    line_at(black_on_light_grey, 9, 20, padded(1, "(1) Fixed positive voltage regulation.", 43)),
+    line_at(black_on_light_grey, 11, 20, padded(1, "(2) Fixed negitive voltage regulation.", 43)),
+    line_at(black_on_light_grey, 13, 20, padded(1, "(3) Variable positive voltage regulation.", 43)),
+    line_at(black_on_light_grey, 15, 20, padded(1, "(4) Quit this program.", 43)),
+    line_at(black_on_light_grey, 17, 20, padded(9, "Selection is", 43)),
+    line_at(white_on_blue, 17, 42, "   "),
 };
 
 }  // namespace

@@ -3,26 +3,23 @@
 #include <array>
 
 #include "design/parameter_rules.h"
+#include "screen/screen_layout.h"
 #include "shell/read_parameter.h"
-#include "shell/screen_layout.h"
 
 namespace qn {
 namespace {
 
-using Kind = LayoutStep::Kind;
-
 // The help line is ended on row 25, which scrolls everything above it up one
 // row: the banner drawn on row 2 stands on row 1. The title comes after the scroll.
 const std::array entry_frame = {
-    LayoutStep{Kind::clear, 0, 3},
-    LayoutStep{Kind::line, 15, 1, 2, 1, padded(24, "VORN - QUARNELIS", 80)},
-    LayoutStep{Kind::line, 15, 1, 25, 1,
-               padded(7, "Provide the required parameters then <ENTER>;     <M> for MAIN MENU", 80)},
+    clear_in(black_on_cyan),
+    line_at(white_on_blue, 2, 1, padded(24, "VORN - QUARNELIS", 80)),
+    line_at(white_on_blue, 25, 1, padded(7, "Provide the required parameters then <ENTER>;     <M> for MAIN MENU", 80)),
 };
 
-const LayoutStep positive_title{Kind::line, 15, 1, 5, 21, padded(10, "POSITIVE REGULATION", 39)};
-const LayoutStep negative_title{Kind::line, 15, 1, 5, 21, padded(10, "NEGITIVE REGULATION", 39)};
-const LayoutStep adjustable_title{Kind::line, 15, 1, 5, 16, padded(10, "VARIABLE POSITIVE REGULATION", 47)};
+const LayoutStep positive_title = line_at(white_on_blue, 5, 21, padded(10, "POSITIVE REGULATION", 39));
+const LayoutStep negative_title = line_at(white_on_blue, 5, 21, padded(10, "NEGITIVE REGULATION", 39));
+const LayoutStep adjustable_title = line_at(white_on_blue, 5, 16, padded(10, "VARIABLE POSITIVE REGULATION", 47));
 
 constexpr std::array<PromptRow, 4> positive_voltage_rows{{
     {6, ""},

@@ -34,8 +34,7 @@ class DesignCommand : public ::testing::Test {
 
   testing::RunResult design(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "design");
-    return run_executable(QN_EXECUTABLE, arguments,
-                          {{"QUARNELIS_DRIVE_C", drive.path().string()}, {"NO_COLOR", ""}});
+    return run_executable(QN_EXECUTABLE, arguments, {{"QUARNELIS_DRIVE_C", drive.path().string()}, {"NO_COLOR", ""}});
   }
   json design_json(std::vector<std::string> arguments, int expected_status = 0) {
     arguments.insert(arguments.end(), {"--format", "json"});
@@ -152,8 +151,8 @@ TEST_F(DesignCommand, TheReportNamesTheDesignAndItsParts) {
   EXPECT_EQ(fixed["transistor"], nullptr);
   EXPECT_EQ(fixed["input_range"], "15 to 18vdc");
   EXPECT_FALSE(fixed.contains("r2_chosen"));
-  EXPECT_EQ(fixed["assumptions"], json({{"ambient_c", 40.0}, {"mains_hz", 50}, {"mains_tolerance", 0.1},
-                                        {"pot_tolerance", 0.2}}));
+  EXPECT_EQ(fixed["assumptions"],
+            json({{"ambient_c", 40.0}, {"mains_hz", 50}, {"mains_tolerance", 0.1}, {"pot_tolerance", 0.2}}));
 
   const json adjustable = design_json({"adjustable", "--vout", "9", "--iload", "2", "--ambient", "25", "--mains-hz",
                                        "60", "--mains-tolerance", "5", "--pot-tolerance", "10"});
@@ -163,8 +162,8 @@ TEST_F(DesignCommand, TheReportNamesTheDesignAndItsParts) {
   EXPECT_EQ(adjustable["r2_chosen"].dump(), "2000.0");
   EXPECT_EQ(adjustable["parts_list"][3], json({{"label", "R2"}, {"value", "2 K\u03a9"}}));
   EXPECT_EQ(adjustable["parts_list"][10], json({{"label", "R3"}, {"value", ".6\u03a9"}}));
-  EXPECT_EQ(adjustable["assumptions"], json({{"ambient_c", 25.0}, {"mains_hz", 60}, {"mains_tolerance", 0.05},
-                                             {"pot_tolerance", 0.1}}));
+  EXPECT_EQ(adjustable["assumptions"],
+            json({{"ambient_c", 25.0}, {"mains_hz", 60}, {"mains_tolerance", 0.05}, {"pot_tolerance", 0.1}}));
   EXPECT_NEAR(check_of(adjustable, "reservoir")["capacitance_uf"].get<double>(), 2 / (120 * (15 * 0.95 - 12.2)) * 1e6,
               1e-6);
 
@@ -191,10 +190,12 @@ TEST_F(DesignCommand, BadInputIsRefusedWithOneLineAndNothingWritten) {
     const char* message;  // part of the one line
   };
   const Case cases[] = {
-      {{"positive", "--vout", "7", "--iload", "1"}, "--vout '7' is not accepted for the positive design: give 5, 9, 12, 15 or 24"},
+      {{"positive", "--vout", "7", "--iload", "1"},
+       "--vout '7' is not accepted for the positive design: give 5, 9, 12, 15 or 24"},
       {{"positive", "--vout", "12V", "--iload", "1"}, "--vout '12V' is not accepted"},
       {{"positive", "--vout", "0x0c", "--iload", "1"}, "--vout '0x0c' is not accepted"},
-      {{"positive", "--vout", "12", "--iload", "0"}, "--iload '0' is not accepted for the positive design: give 1e-7 to 11"},
+      {{"positive", "--vout", "12", "--iload", "0"},
+       "--iload '0' is not accepted for the positive design: give 1e-7 to 11"},
       {{"positive", "--vout", "12", "--iload", "12"}, "--iload '12' is not accepted"},
       {{"positive", "--vout", "12", "--iload", "5e-8"}, "--iload '5e-8' is not accepted"},
       {{"negative", "--vout", "-12", "--iload", "16.5"}, "give 1e-7 to 16"},
@@ -210,10 +211,12 @@ TEST_F(DesignCommand, BadInputIsRefusedWithOneLineAndNothingWritten) {
       {{"postive", "--vout", "12", "--iload", "1"}, "unknown design 'postive'"},
       {{"positive", "negative", "--vout", "12", "--iload", "1"}, "one design at a time"},
       {{"positive", "--vout", "12", "--iload", "1", "--volts", "3"}, "unknown option '--volts'"},
-      {{"positive", "--vout", "12", "--iload", "1", "--mains-hz", "55"}, "--mains-hz '55' is not accepted: give 50 or 60"},
+      {{"positive", "--vout", "12", "--iload", "1", "--mains-hz", "55"},
+       "--mains-hz '55' is not accepted: give 50 or 60"},
       {{"positive", "--vout", "12", "--iload", "1", "--ambient", "nan"}, "--ambient 'nan' is not accepted"},
       {{"positive", "--vout", "12", "--iload", "1", "--mains-tolerance", "-1"}, "a percentage from 0 to 50"},
-      {{"positive", "--vout", "12", "--iload", "1", "--format", "xml"}, "--format 'xml' is not accepted: give text or json"},
+      {{"positive", "--vout", "12", "--iload", "1", "--format", "xml"},
+       "--format 'xml' is not accepted: give text or json"},
       {{"adjustable", "--vout", "5", "--iload", "1", "--drive-c", "/tmp", "--pot-table", "/tmp/x"}, "not both"},
   };
   for (const Case& c : cases) {
@@ -232,8 +235,8 @@ TEST_F(DesignCommand, BadInputIsRefusedWithOneLineAndNothingWritten) {
 }
 
 TEST_F(DesignCommand, APictureThatCannotBeWrittenIsRefusedBeforeAnyWork) {
-  for (const std::string& target : {(drive.path() / "missing" / "r.png").string(), drive.path().string(),
-                                    std::string("/proc/r.png")}) {
+  for (const std::string& target :
+       {(drive.path() / "missing" / "r.png").string(), drive.path().string(), std::string("/proc/r.png")}) {
     SCOPED_TRACE(target);
     const auto result = design({"positive", "--vout", "12", "--iload", "1", "--picture", target});
     EXPECT_EQ(result.status, 2);
@@ -250,29 +253,46 @@ TEST_F(DesignCommand, TheTableIsReadAsTheProgramReadsItAndNeverChanged) {
     const char* message;
   };
   const Case cases[] = {
-      {"no KALDORIN", [](TempDriveC& d) { return std::vector<std::string>{"--drive-c", d.path().string()}; },
+      {"no KALDORIN",
+       [](TempDriveC& d) {
+         return std::vector<std::string>{"--drive-c", d.path().string()};
+       },
        1, "Path not found: C:\\KALDORIN"},
-      {"no table", [](TempDriveC& d) {
+      {"no table",
+       [](TempDriveC& d) {
          d.directory("other/KALDORIN");
          return std::vector<std::string>{"--drive-c", (d.path() / "other").string()};
-       }, 6, "POTARRAY.DAT is missing"},
-      {"empty", [](TempDriveC& d) {
+       },
+       6, "POTARRAY.DAT is missing"},
+      {"empty",
+       [](TempDriveC& d) {
          std::ofstream(d.path() / "EMPTY.DAT");
          return std::vector<std::string>{"--pot-table", (d.path() / "EMPTY.DAT").string()};
-       }, 6, "EMPTY.DAT is empty"},
-      {"no value above", [](TempDriveC& d) {
+       },
+       6, "EMPTY.DAT is empty"},
+      {"no value above",
+       [](TempDriveC& d) {
          const auto bytes = testing::table_bytes({100, 1000});
          std::ofstream(d.path() / "LOW.DAT", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 16);
          return std::vector<std::string>{"--pot-table", (d.path() / "LOW.DAT").string()};
-       }, 6, "LOW.DAT holds no value above R2 = 1488 ohms"},
-      {"directory", [](TempDriveC& d) { return std::vector<std::string>{"--pot-table", d.path().string()}; }, 6,
-       "cannot be read: it is a directory"},
-      {"fifo", [](TempDriveC& d) {
+       },
+       6, "LOW.DAT holds no value above R2 = 1488 ohms"},
+      {"directory",
+       [](TempDriveC& d) {
+         return std::vector<std::string>{"--pot-table", d.path().string()};
+       },
+       6, "cannot be read: it is a directory"},
+      {"fifo",
+       [](TempDriveC& d) {
          ::mkfifo((d.path() / "FIFO").c_str(), 0600);
          return std::vector<std::string>{"--pot-table", (d.path() / "FIFO").string()};
-       }, 6, "FIFO cannot be read: it is not a regular file"},
-      {"device", [](TempDriveC&) { return std::vector<std::string>{"--pot-table", "/dev/zero"}; }, 6,
-       "/dev/zero cannot be read: it is not a regular file"},
+       },
+       6, "FIFO cannot be read: it is not a regular file"},
+      {"device",
+       [](TempDriveC&) {
+         return std::vector<std::string>{"--pot-table", "/dev/zero"};
+       },
+       6, "/dev/zero cannot be read: it is not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,8 +318,8 @@ TEST_F(DesignCommand, ThePictureIsTheScriptedRunsSnapshot) {
     std::vector<std::string> design;
   };
   const Variant variants[] = {
-      {"1", {"positive", "--vout", "12", "--iload", "0.5"}},  {"1", {"positive", "--vout", "5", "--iload", "6"}},
-      {"2", {"negative", "--vout", "-9", "--iload", "0.5"}},  {"2", {"negative", "--vout", "-15", "--iload", "3"}},
+      {"1", {"positive", "--vout", "12", "--iload", "0.5"}}, {"1", {"positive", "--vout", "5", "--iload", "6"}},
+      {"2", {"negative", "--vout", "-9", "--iload", "0.5"}}, {"2", {"negative", "--vout", "-15", "--iload", "3"}},
       {"3", {"adjustable", "--vout", "5", "--iload", "1"}},  {"3", {"adjustable", "--vout", "9", "--iload", "2"}},
   };
   for (const Variant& variant : variants) {

@@ -84,11 +84,16 @@ std::vector<Design> designs() {
     std::vector<float> tops;
     float most;
   } fixed[] = {
-      {DesignKind::positive, 5, {0.1f, 1, 2, 3, 5}, 11},   {DesignKind::positive, 9, {1}, 11},
-      {DesignKind::positive, 12, {0.1f, 1, 2, 3, 5}, 11},  {DesignKind::positive, 15, {0.1f, 1, 2, 5}, 11},
-      {DesignKind::positive, 24, {1, 2}, 11},              {DesignKind::negative, -5, {0.1f, 1}, 16},
-      {DesignKind::negative, -9, {1}, 16},                 {DesignKind::negative, -12, {0.1f, 1}, 16},
-      {DesignKind::negative, -15, {0.1f, 1}, 16},          {DesignKind::negative, -24, {1}, 16},
+      {DesignKind::positive, 5, {0.1f, 1, 2, 3, 5}, 11},
+      {DesignKind::positive, 9, {1}, 11},
+      {DesignKind::positive, 12, {0.1f, 1, 2, 3, 5}, 11},
+      {DesignKind::positive, 15, {0.1f, 1, 2, 5}, 11},
+      {DesignKind::positive, 24, {1, 2}, 11},
+      {DesignKind::negative, -5, {0.1f, 1}, 16},
+      {DesignKind::negative, -9, {1}, 16},
+      {DesignKind::negative, -12, {0.1f, 1}, 16},
+      {DesignKind::negative, -15, {0.1f, 1}, 16},
+      {DesignKind::negative, -24, {1}, 16},
   };
   for (const auto& row : fixed) {
     float below = 0;
@@ -101,7 +106,8 @@ std::vector<Design> designs() {
     all.push_back({row.kind, row.vout, row.most});
   }
   for (const float vout : {1.2f, 1.25f, 2.5f, 5.0f, 9.0f, 12.5f, 24.0f, 37.0f}) {
-    for (const float iload : {1e-7f, 0.1f, 0.5f, 1.5f, 2.0f, 11.0f}) all.push_back({DesignKind::adjustable, vout, iload});
+    for (const float iload : {1e-7f, 0.1f, 0.5f, 1.5f, 2.0f, 11.0f})
+      all.push_back({DesignKind::adjustable, vout, iload});
   }
   return all;
 }
@@ -110,7 +116,8 @@ TEST(DesignParity, TheCommandMakesTheInteractiveDesign) {
   testing::TempDriveC drive;
   std::filesystem::copy_file(QN_TABLE_FILE, drive.directory() / "POTARRAY.DAT");
   for (const Design& design : designs()) {
-    SCOPED_TRACE(std::string(design_kind_name(design.kind)) + " " + typed(design.vout) + " V " + typed(design.iload) + " A");
+    SCOPED_TRACE(std::string(design_kind_name(design.kind)) + " " + typed(design.vout) + " V " + typed(design.iload) +
+                 " A");
     const Interactive interactive = run_interactively(design, drive.path());
     ASSERT_TRUE(interactive.reached_parts_list);
 

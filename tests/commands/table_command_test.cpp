@@ -32,8 +32,8 @@ testing::RunResult table(std::vector<std::string> arguments) {
 
 TEST(TableWrite, TheBuildsStandardTableIsTheShippedSeries) {
   // The 1-2-5 series from 10 ohms to 2 megohms; its top lies above the largest R2, 6864 ohms.
-  EXPECT_EQ(file_bytes(QN_TABLE_FILE), table_bytes({10, 20, 50, 100, 200, 500, 1e3, 2e3, 5e3, 1e4, 2e4, 5e4, 1e5,
-                                                    2e5, 5e5, 1e6, 2e6}));
+  EXPECT_EQ(file_bytes(QN_TABLE_FILE),
+            table_bytes({10, 20, 50, 100, 200, 500, 1e3, 2e3, 5e3, 1e4, 2e4, 5e4, 1e5, 2e5, 5e5, 1e6, 2e6}));
 }
 
 TEST(TableWrite, ReadsCommentsBlankLinesAndSuffixesIntoDriveC) {

@@ -86,8 +86,8 @@ TEST(DesignChecks, EachCheckAtItsBoundaries) {
       {"input over the maximum", positive, 24, 1, nothing, tolerance(0.334), "input-max", fail},
       {"LM317 input at 39.6 V", adjustable, 30, 1, nothing, defaults, "input-max", pass},
       {"LM317 input over 40 V", adjustable, 30, 1, nothing, tolerance(0.12), "input-max", warn},
-      {"LM317 input-output over 40 V", adjustable, 30, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 70.1; },
-       defaults, "input-max", fail},
+      {"LM317 input-output over 40 V", adjustable, 30, 1,
+       [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 70.1; }, defaults, "input-max", fail},
 
       {"headroom 0.5 V", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vlo = m.vneed + 0.5; },
        defaults, "headroom", pass},
@@ -123,16 +123,18 @@ TEST(DesignChecks, EachCheckAtItsBoundaries) {
       {"heatsink under 0.5 °C/W", positive, 12, 0.5f, nothing, ambient(125 - 6.5 * p7812 + 0.01), "regulator-heat",
        fail},
 
-      {"Q1 at 80 %", negative, -15, 3, [](Assumptions&, DesignModel& m, DesignRecord&) { m.collector_a = 12; }, defaults,
-       "pass-transistor-current", pass},
+      {"Q1 at 80 %", negative, -15, 3, [](Assumptions&, DesignModel& m, DesignRecord&) { m.collector_a = 12; },
+       defaults, "pass-transistor-current", pass},
       {"Q1 over 80 %", negative, -15, 3, [](Assumptions&, DesignModel& m, DesignRecord&) { m.collector_a = 12.01; },
        defaults, "pass-transistor-current", warn},
-      {"Q1 over its maximum", negative, -15, 3, [](Assumptions&, DesignModel& m, DesignRecord&) { m.collector_a = 15.01; },
-       defaults, "pass-transistor-current", fail},
+      {"Q1 over its maximum", negative, -15, 3,
+       [](Assumptions&, DesignModel& m, DesignRecord&) { m.collector_a = 15.01; }, defaults, "pass-transistor-current",
+       fail},
       // At 16 A the 2N3055's gain has fallen so far that the 7915 carries 4.6 A.
       {"16 A through one 2N3055", negative, -15, 16, nothing, defaults, "regulator-current", fail},
 
-      {"Q1 heatsink of 1 °C/W", negative, -15, 3, nothing, ambient(150 - 3.02 * pq - 0.01), "pass-transistor-heat", pass},
+      {"Q1 heatsink of 1 °C/W", negative, -15, 3, nothing, ambient(150 - 3.02 * pq - 0.01), "pass-transistor-heat",
+       pass},
       {"Q1 heatsink under 1 °C/W", negative, -15, 3, nothing, ambient(150 - 3.02 * pq + 0.01), "pass-transistor-heat",
        warn},
       {"Q1 heatsink under 0.3 °C/W", negative, -15, 3, nothing, ambient(150 - 2.32 * pq + 0.01), "pass-transistor-heat",
@@ -142,8 +144,8 @@ TEST(DesignChecks, EachCheckAtItsBoundaries) {
        defaults, "diode-rating", pass},
       {"diode with less to spare", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 40.1; },
        defaults, "diode-rating", warn},
-      {"diode at its rating", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 50; }, defaults,
-       "diode-rating", warn},
+      {"diode at its rating", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 50; },
+       defaults, "diode-rating", warn},
       {"diode over its rating", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 50.1; },
        defaults, "diode-rating", fail},
 
@@ -182,7 +184,8 @@ TEST(DesignChecks, WhichChecksADesignGets) {
   };
   const std::string common = "input-max headroom reservoir regulator-current regulator-heat ";
   EXPECT_EQ(ids(positive, 12, 0.5f), common + "diode-rating transformer ");
-  EXPECT_EQ(ids(negative, -15, 3), common + "pass-transistor-current pass-transistor-heat sense-resistor diode-rating transformer ");
+  EXPECT_EQ(ids(negative, -15, 3),
+            common + "pass-transistor-current pass-transistor-heat sense-resistor diode-rating transformer ");
   EXPECT_EQ(ids(adjustable, 5, 1), common + "diode-rating transformer minimum-load pot-reach fixed-r2 ");
   EXPECT_EQ(ids(adjustable, 1.25f, 1), common + "diode-rating transformer minimum-load pot-reach ");
 }
@@ -215,12 +218,12 @@ TEST(DesignChecks, TheSenseResistorRatingIsTwiceItsPower) {
 
 TEST(PartData, MinimumGainBetweenAndBeyondTheDataPoints) {
   const TransistorData& pnp = *find_transistor("2N3791");
-  EXPECT_EQ(minimum_gain(pnp, 0.5), 50);   // below the first point: its value
+  EXPECT_EQ(minimum_gain(pnp, 0.5), 50);  // below the first point: its value
   EXPECT_EQ(minimum_gain(pnp, 1), 50);
-  EXPECT_EQ(minimum_gain(pnp, 2), 40);     // halfway from 50 at 1 A to 30 at 3 A
+  EXPECT_EQ(minimum_gain(pnp, 2), 40);  // halfway from 50 at 1 A to 30 at 3 A
   EXPECT_EQ(minimum_gain(pnp, 4), 20);
   EXPECT_EQ(minimum_gain(pnp, 10), 5);
-  EXPECT_EQ(minimum_gain(pnp, 20), 2.5);   // above the last: hFE x Ic held
+  EXPECT_EQ(minimum_gain(pnp, 20), 2.5);  // above the last: hFE x Ic held
   EXPECT_EQ(minimum_gain(*find_transistor("2N3055"), 7), 12.5);
   EXPECT_EQ(find_regulator("7806"), nullptr);
   EXPECT_TRUE(find_regulator("78H05")->max_input_v->assumed);
@@ -235,7 +238,8 @@ TEST(DesignModel, ReadsTheInputRangeText) {
   ASSERT_TRUE(negative_range);
   EXPECT_EQ(negative_range->low, 28);
   EXPECT_EQ(negative_range->high, 30);
-  for (const char* bad : {"", "15 to", "15 to 18", "15 - 18vdc", "x to 18vdc"}) EXPECT_FALSE(parse_input_range(bad)) << bad;
+  for (const char* bad : {"", "15 to", "15 to 18", "15 - 18vdc", "x to 18vdc"})
+    EXPECT_FALSE(parse_input_range(bad)) << bad;
 }
 
 TEST(ResistorSeries, TheNextE6Value) {

@@ -1,4 +1,4 @@
-#include "shell/screen_layout.h"
+#include "screen/screen_layout.h"
 
 namespace qn {
 namespace {
