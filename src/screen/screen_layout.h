@@ -43,44 +43,31 @@ inline constexpr ColourPair white_on_blue{colour::white, colour::blue};
 inline constexpr ColourPair yellow_on_light_blue{colour::yellow, colour::light_blue};
 
 // The rows of a layout table, one function a kind of step.
-inline LayoutStep clear_in(ColourPair colours) {
-  return {.kind = LayoutStep::Kind::clear, .foreground = colours.foreground, .background = colours.background};
+inline LayoutStep step_in(LayoutStep::Kind kind, ColourPair colours, int row = 0, int last_row = 0) {
+  LayoutStep step{kind, colours.foreground, colours.background};
+  step.row = row;
+  step.last_row = last_row;
+  return step;
 }
+inline LayoutStep clear_in(ColourPair colours) { return step_in(LayoutStep::Kind::clear, colours); }
 inline LayoutStep line_at(ColourPair colours, int row, int column, std::string text) {
-  return {.kind = LayoutStep::Kind::line,
-          .foreground = colours.foreground,
-          .background = colours.background,
-          .row = row,
-          .column = column,
-          .text = std::move(text)};
+  LayoutStep step = step_in(LayoutStep::Kind::line, colours, row);
+  step.column = column;
+  step.text = std::move(text);
+  return step;
 }
 inline LayoutStep box_over_rows(ColourPair colours, int first_row, int last_row) {
-  return {.kind = LayoutStep::Kind::box,
-          .foreground = colours.foreground,
-          .background = colours.background,
-          .row = first_row,
-          .last_row = last_row};
+  return step_in(LayoutStep::Kind::box, colours, first_row, last_row);
 }
 inline LayoutStep box_top_over_rows(ColourPair colours, int first_row, int last_row) {
-  return {.kind = LayoutStep::Kind::box_top,
-          .foreground = colours.foreground,
-          .background = colours.background,
-          .row = first_row,
-          .last_row = last_row};
+  return step_in(LayoutStep::Kind::box_top, colours, first_row, last_row);
 }
 inline LayoutStep box_bottom_on_row(ColourPair colours, int row) {
-  return {.kind = LayoutStep::Kind::box_bottom,
-          .foreground = colours.foreground,
-          .background = colours.background,
-          .last_row = row};
+  return step_in(LayoutStep::Kind::box_bottom, colours, 0, row);
 }
 // The shadow of a block drawn over first_row to last_row.
 inline LayoutStep shadow_below_rows(int first_row, int last_row) {
-  return {.kind = LayoutStep::Kind::shadow,
-          .foreground = black_on_black.foreground,
-          .background = black_on_black.background,
-          .row = first_row,
-          .last_row = last_row};
+  return step_in(LayoutStep::Kind::shadow, black_on_black, first_row, last_row);
 }
 
 void draw_layout(Screen& screen, std::span<const LayoutStep> steps);
