@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,7 +49,15 @@ constexpr const char* design_help =
     "  6  the potentiometer table gives no value above R2 or cannot be read\n"
     "  8  standard output could not be written\n";
 
-bool colour_wanted() { return ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr; }
+// Colour and wrapping for a person at a terminal; plain lines for a file or a pipe.
+TextStyle text_style() {
+  TextStyle style;
+  if (::isatty(STDOUT_FILENO) != 1) return style;
+  style.colour = std::getenv("NO_COLOR") == nullptr;
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) style.columns = size.ws_col;
+  return style;
+}
 
 }  // namespace
 
@@ -80,7 +89,7 @@ int run_design_command(const std::vector<std::string>& arguments,
 
   const std::string report = request.format == OutputFormat::json
                                  ? design_report_json(request, outcome)
-                                 : design_report_text(request, outcome, colour_wanted());
+                                 : design_report_text(request, outcome, text_style());
   if (!write_standard_output(report)) {
     return command_error("design", exit_status::output_failed, "cannot write to standard output");
   }

@@ -1,6 +1,8 @@
 #include "commands/design_report.h"
 
+#include <cctype>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "commands/json_numbers.h"
 #include "present/parts_list_rows.h"
@@ -55,9 +57,62 @@ std::string status_word(CheckStatus status, bool colour) {
   return colour ? colour_of(status) + word + "\x1b[0m" : word;
 }
 
+// Characters, not bytes: every character of a summary takes one column.
+std::size_t display_width(std::string_view text) {
+  std::size_t width = 0;
+  for (const char c : text) width += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return width;
+}
+
+// A unit after a number stays on the number's line: "17.7 V", never "17.7" and "V".
+bool is_unit(std::string_view word) {
+  static constexpr std::string_view units[] = {"V",   "V,",      "A",       "A,",        "W",  "mA",
+                                               "mA;", "\u00b5F", "\u00b0C", "\u00b0C/W", "VA", "Hz",
+                                               "%",   "\u03a9",  "k\u03a9", "M\u03a9",   "RMS"};
+  for (const std::string_view unit : units) {
+    if (word == unit || (word.size() > unit.size() && word.starts_with(unit) &&
+                         !std::isalnum(static_cast<unsigned char>(word[unit.size()])))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The words of `text` in lines of at most `width` columns, the later ones indented by `indent`.
+std::string wrapped(std::string_view text, std::size_t width, std::size_t indent) {
+  std::vector<std::string> words;
+  while (!text.empty()) {
+    const std::size_t end = text.find(' ');
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (word.empty()) continue;
+    const bool after_number = !words.empty() && std::isdigit(static_cast<unsigned char>(words.back().back()));
+    if (after_number && is_unit(word)) {
+      words.back() += " " + std::string(word);
+    } else {
+      words.emplace_back(word);
+    }
+  }
+  std::string out;
+  std::size_t used = 0;
+  for (const std::string& word : words) {
+    if (used > 0 && used + 1 + display_width(word) > width) {
+      out += "\n" + std::string(indent, ' ');
+      used = 0;
+    } else if (used > 0) {
+      out += ' ';
+      ++used;
+    }
+    out += word;
+    used += display_width(word);
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string design_report_text(const DesignRequest& request, const DesignOutcome& outcome, bool colour) {
+std::string design_report_text(const DesignRequest& request, const DesignOutcome& outcome, TextStyle style) {
+  const bool colour = style.colour;
   const Assumptions& a = request.assumptions;
   std::string out = std::string(design_title(request.kind)) + ", " + plain(request.vout) + " V, " +
                     plain(request.iload) + " A\n\nParts list\n";
@@ -68,8 +123,13 @@ std::string design_report_text(const DesignRequest& request, const DesignOutcome
          " Hz mains \u00b1" + percent(a.mains_tolerance) + " %";
   if (request.kind == DesignKind::adjustable) out += ", potentiometer \u00b1" + percent(a.pot_tolerance) + " %";
   out += "\n";
+  constexpr std::size_t summary_column = 2 + 4 + 2 + 24;
+  const bool wrap = style.columns > 0 && static_cast<std::size_t>(style.columns) >= summary_column + 20;
   for (const CheckResult& check : outcome.checks) {
-    out += "  " + status_word(check.status, colour) + "  " + padded(std::string(check.id), 24) + check.summary + "\n";
+    const std::string summary =
+        wrap ? wrapped(check.summary, static_cast<std::size_t>(style.columns) - summary_column - 1, summary_column)
+             : check.summary;
+    out += "  " + status_word(check.status, colour) + "  " + padded(std::string(check.id), 24) + summary + "\n";
   }
   out += "\nVerdict: " +
          (colour ? colour_of(outcome.verdict) + std::string(check_status_name(outcome.verdict)) + "\x1b[0m"
