@@ -1,0 +1,205 @@
+#include "netlist/simulator_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace qn {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// More than any netlist of ours prints; the rest of a runaway output is dropped.
+constexpr std::size_t output_limit = 1 << 20;
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "quarnelis-spice-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "temporary directory");
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() { reset(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// posix_spawn's attributes and file actions, released on every way out.
+struct SpawnActions {
+  SpawnActions() { posix_spawn_file_actions_init(&actions); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t actions;
+};
+
+// The first line of the simulator's output that says what went wrong.
+std::string error_line(const std::string& output) {
+  std::size_t start = 0;
+  std::string fallback;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    line.erase(0, first);
+    for (const char* mark : {"Error", "error", "Timestep too small", "aborted", "No such file"}) {
+      if (line.find(mark) != std::string::npos) return line;
+    }
+    if (fallback.empty()) fallback = line;
+  }
+  return fallback;
+}
+
+bool wait_until(pid_t pid, Clock::time_point deadline, int& status) {
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return true;
+    if (done < 0 && errno != EINTR) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+std::string seconds(std::chrono::milliseconds limit) {
+  const auto tenths = limit.count() / 100;
+  return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " s";
+}
+
+}  // namespace
+
+SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& settings) {
+  SimulatorRun run;
+  const Clock::time_point deadline = Clock::now() + settings.time_limit;
+  const std::string& program = settings.program;
+
+  std::optional<ScratchDirectory> scratch;
+  try {
+    scratch.emplace();
+  } catch (const std::system_error& error) {
+    run.failure = std::string("cannot make a directory for the simulation: ") + std::strerror(error.code().value());
+    return run;
+  }
+  const fs::path netlist_path = scratch->path() / "stage.cir";
+  {
+    std::ofstream file(netlist_path, std::ios::binary);
+    file.write(netlist.data(), static_cast<std::streamsize>(netlist.size()));
+    file.close();
+    if (!file) {
+      run.failure = "cannot write the netlist for the simulation in " + scratch->path().string();
+      return run;
+    }
+  }
+
+  int pipe_ends[2];
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) {
+    run.failure = std::string("cannot start ") + program + ": " + std::strerror(errno);
+    return run;
+  }
+  FileDescriptor reader(pipe_ends[0]);
+  FileDescriptor writer(pipe_ends[1]);
+
+  SpawnActions spawn;
+  posix_spawn_file_actions_addopen(&spawn.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&spawn.actions, writer.get(), 1);
+  posix_spawn_file_actions_adddup2(&spawn.actions, writer.get(), 2);
+  // The simulator works in the scratch directory, so whatever files it leaves go with it.
+  posix_spawn_file_actions_addchdir_np(&spawn.actions, scratch->path().c_str());
+
+  // -n: a user's .spiceinit must not change what the program reports.
+  std::string batch = "-b";
+  std::string no_init = "-n";
+  std::string file_name = netlist_path.filename().string();
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), batch.data(), no_init.data(), file_name.data(),
+                             nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, program.c_str(), &spawn.actions, nullptr, argv.data(), environ);
+  writer.reset();
+  if (spawned != 0) {
+    if (spawned == ENOENT) {
+      run.failure = program + " was not found on the PATH (install the Debian package ngspice)";
+    } else {
+      run.failure = "cannot start " + program + ": " + std::strerror(spawned);
+    }
+    return run;
+  }
+
+  bool timed_out = false;
+  char buffer[8192];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      timed_out = true;
+      break;
+    }
+    pollfd wait_for{reader.get(), POLLIN, 0};
+    const int ready = poll(&wait_for, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      timed_out = ready == 0;
+      break;
+    }
+    const ssize_t got = read(reader.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // end of output: the simulator has finished or closed it
+    if (run.output.size() < output_limit) run.output.append(buffer, static_cast<std::size_t>(got));
+  }
+
+  int status = 0;
+  if (timed_out || !wait_until(pid, deadline, status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    run.failure = program + " did not finish within " + seconds(settings.time_limit) + " and was stopped";
+    run.timed_out = true;
+    return run;
+  }
+  if (WIFSIGNALED(status)) {
+    run.failure = program + " was ended by signal " + std::to_string(WTERMSIG(status));
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    const std::string line = error_line(run.output);
+    run.failure = program + " failed" + (line.empty() ? " with status " + std::to_string(WEXITSTATUS(status)) : ": " + line);
+  }
+  return run;
+}
+
+}  // namespace qn
