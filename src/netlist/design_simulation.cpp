@@ -84,7 +84,7 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
     SimulatorSettings this_run = settings;
     this_run.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (this_run.time_limit.count() <= 0) this_run.time_limit = std::chrono::milliseconds(1);
-    const SimulatorRun run = run_simulator(spice_netlist(model, record, assumptions, level), this_run);
+    const SimulatorRun run = run_simulator(spice_netlist(model, record, assumptions, {.level = level}), this_run);
     const std::string at_level = " (" + std::string(mains_level_name(level)) + " mains)";
     if (run.failure) {
       // The limit is for the three runs together: say so, not the part left for this one.

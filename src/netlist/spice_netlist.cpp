@@ -1,5 +1,6 @@
 #include "netlist/spice_netlist.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -80,7 +81,8 @@ std::string_view mains_level_name(MainsLevel level) {
 }
 
 std::string spice_netlist(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
-                          MainsLevel level) {
+                          const NetlistRun& run) {
+  const MainsLevel level = run.level;
   const bool negative = model.kind == DesignKind::negative;
   const bool adjustable = model.kind == DesignKind::adjustable;
   const std::string_view regulator = required(regulator_model(model.regulator->part), "regulator", model.regulator->part);
@@ -90,8 +92,8 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
 
   const ReservoirChoice reservoir = choose_reservoir(model, assumptions);
   const double period_s = 1.0 / assumptions.mains_hz;
-  const double settle_s = settle_cycles * period_s;
-  const double stop_s = (settle_cycles + measured_cycles) * period_s;
+  const double settle_s = run.settle_cycles * period_s;
+  const double stop_s = (run.settle_cycles + run.measured_cycles) * period_s;
   const std::string window = " FROM=" + number(settle_s) + " TO=" + number(stop_s);
   // The regulator's input: behind the sense resistor when Q1 carries the load.
   const std::string reg_in = model.boosted ? "reg_in" : "input";
@@ -121,6 +123,7 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
           number(assumptions.mains_tolerance), " mains_hz=", number(assumptions.mains_hz));
   out.add("* The transformer secondary at nominal mains (V RMS) and its winding resistance (ohm).");
   out.add(".param secondary_rms=", number(model.secondary_v), " source_ohm=0.05");
+  out.add(".param secondary_peak={secondary_rms*sqrt(2)*(1+mains_level*mains_tolerance)}");
   out.add("* The load (A) at the designed output (V); the ambient (deg C).");
   out.add(".param load_current=", single(model.iload), " vout=", single(model.vout), " ambient=",
           number(assumptions.ambient_c));
@@ -131,6 +134,13 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
     out.add("* The reservoir (F): ", number(*model.reservoir_uf), " uF for the design's ripple, rounded up to E6.");
   }
   out.add(".param reservoir=", number(reservoir.farads));
+  // A large reservoir takes many cycles to charge from nothing. It starts
+  // 1 V below the trough the hand model expects (the peak less two 1 V bridge
+  // diodes, less the discharge over a half cycle), as the bridge drops more
+  // than that at the charging peaks, and a reservoir below its settled level
+  // charges up faster than one above it runs down.
+  out.add("* Where the reservoir starts (V), to settle in fewer cycles.");
+  out.add(".param reservoir_start={", sign, "max(0, secondary_peak-3-load_current/(2*mains_hz*reservoir))}");
   if (adjustable) {
     out.add("* The potentiometer R2 (ohm) and where it is set.");
     out.add(".param pot_ohm=", single(record.r2_chosen), " r2_setting=", single(record.r2_exact));
@@ -144,7 +154,7 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   out.add("");
 
   out.add("* Transformer secondary and bridge rectifier (the bridge uses the design's diode).");
-  out.add("Vsec sec_a sec_r SIN(0 {secondary_rms*sqrt(2)*(1+mains_level*mains_tolerance)} {mains_hz})");
+  out.add("Vsec sec_a sec_r SIN(0 {secondary_peak} {mains_hz})");
   out.add("Rsec sec_r sec_b {source_ohm}");
   out.add("* Keeps the secondary from floating while the bridge is off.");
   out.add("Rfloat sec_b 0 1meg");
@@ -152,7 +162,7 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   out.add("Dbr2 sec_b ", plus, " ", diode);
   out.add("Dbr3 ", minus, " sec_a ", diode);
   out.add("Dbr4 ", minus, " sec_b ", diode);
-  out.add("Creservoir input 0 {reservoir}");
+  out.add("Creservoir input 0 {reservoir} IC={reservoir_start}");
   out.add("");
 
   if (model.boosted) {
@@ -205,7 +215,7 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   }
   out.add("");
 
-  out.add("* ", number(settle_cycles), " cycles for the reservoir to settle, then ", number(measured_cycles), " measured.");
+  out.add("* ", number(run.settle_cycles), " cycles for the reservoir to settle, then ", number(run.measured_cycles), " measured.");
   out.add(".tran ", number(period_s / 200), " ", number(stop_s), " 0 ", number(period_s / 200), " uic");
   out.add(".meas tran ", input_trough_name, " MIN v(p_input)", window);
   out.add(".meas tran ", input_peak_name, " MAX v(p_input)", window);

@@ -10,10 +10,14 @@ enum class MainsLevel { low, nominal, high };
 
 std::string_view mains_level_name(MainsLevel level);
 
-// How long a netlist simulates: the reservoir settles over the first cycles
-// and the measurements are taken over the last ones.
-inline constexpr int settle_cycles = 4;
-inline constexpr int measured_cycles = 2;
+// What a netlist simulates: the mains level it starts at, and for how long.
+// The reservoir settles over the first cycles and the measurements are taken
+// over the last ones.
+struct NetlistRun {
+  MainsLevel level = MainsLevel::nominal;
+  int settle_cycles = 6;
+  int measured_cycles = 2;
+};
 
 // The measurements every netlist reports (`.meas` names). The pass
 // transistor's two are there only when the design has one.
@@ -30,9 +34,9 @@ inline constexpr std::string_view pass_power_name = "pass_power";
 // The designed stage as a SPICE netlist for ngspice, node for node as the
 // schematic draws it, from the transformer secondary to the load, with the
 // device models it needs: a person can run it as it is, or change the
-// `.param` lines at the top. `level` is the mains the netlist starts at.
-// Throws std::invalid_argument for a part the model library lacks.
+// `.param` lines at the top. Throws std::invalid_argument for a part the
+// model library lacks.
 std::string spice_netlist(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
-                          MainsLevel level = MainsLevel::nominal);
+                          const NetlistRun& run = {});
 
 }  // namespace qn
