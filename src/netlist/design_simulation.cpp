@@ -114,7 +114,7 @@ std::vector<std::string> simulation_failures(const DesignModel& model, const Des
   if (simulation.failure) return failures;
   if (const StageMeasurements* low = simulation.at(MainsLevel::low)) {
     if (low->output_min_v < regulation_fraction * model.vout) {
-      failures.push_back("the simulated output falls to " + figure(low->output_min_v, "%.3g") +
+      failures.push_back("the simulated output falls to " + figure(low->output_min_v, "%.3f") +
                          " V at low mains: the stage drops out");
     }
   }

@@ -3,10 +3,6 @@
 
 namespace qn {
 
-// The first value of the E6 series (1, 1.5, 2.2, 3.3, 4.7, 6.8 in each
-// decade) at or above `value`, which must be positive and finite.
-double e6_at_or_above(double value);
-
 // The reservoir capacitor a netlist uses: the capacitance the ripple allows,
 // rounded up to a value one can buy. A design that leaves no ripple to allow
 // gets the capacitance for 1 V of ripple, and says so.

@@ -70,10 +70,11 @@ struct SpawnActions {
   posix_spawn_file_actions_t actions;
 };
 
-// The first line of the simulator's output that says what went wrong.
+// The first line of the simulator's output that says what went wrong, with
+// the lines it introduces ("Error on line 3 or its substitute:") joined on.
 std::string error_line(const std::string& output) {
+  std::vector<std::string> lines;
   std::size_t start = 0;
-  std::string fallback;
   while (start < output.size()) {
     std::size_t end = output.find('\n', start);
     if (end == std::string::npos) end = output.size();
@@ -82,13 +83,21 @@ std::string error_line(const std::string& output) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string::npos) continue;
-    line.erase(0, first);
-    for (const char* mark : {"Error", "error", "Timestep too small", "aborted", "No such file"}) {
-      if (line.find(mark) != std::string::npos) return line;
-    }
-    if (fallback.empty()) fallback = line;
+    lines.push_back(line.substr(first));
   }
-  return fallback;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bool marked = false;
+    for (const char* mark : {"Error", "error", "Timestep too small", "aborted", "No such file"}) {
+      marked = marked || lines[i].find(mark) != std::string::npos;
+    }
+    if (!marked) continue;
+    std::string text = lines[i];
+    if (text.ends_with(':')) {
+      for (std::size_t next = i + 1; next < lines.size() && next <= i + 2; ++next) text += " " + lines[next];
+    }
+    return text;
+  }
+  return lines.empty() ? std::string() : lines.front();
 }
 
 bool wait_until(pid_t pid, Clock::time_point deadline, int& status) {

@@ -1,0 +1,130 @@
+// Running the simulator: a missing program, one that hangs, one that fails,
+// and the scratch files gone afterwards in every case.
+#include "netlist/simulator_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace qn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* divider = "divider\nV1 a 0 10\nR1 a b 1k\nR2 b 0 1k\n.op\n.end\n";
+
+// A temporary directory of the test's own, made the one the runner uses.
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quarnelis-runner-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    scratch_ = root_ / "tmp";
+    fs::create_directory(scratch_);
+    const char* previous = std::getenv("TMPDIR");
+    if (previous) previous_tmpdir_ = previous;
+    setenv("TMPDIR", scratch_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (previous_tmpdir_) {
+      setenv("TMPDIR", previous_tmpdir_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  // A stand-in for the simulator: a shell script that does `body`.
+  std::string fake_simulator(const std::string& body) {
+    const fs::path script = root_ / "fake-ngspice";
+    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script.string();
+  }
+
+  bool scratch_is_empty() const { return fs::is_empty(scratch_); }
+
+  fs::path root_;
+  fs::path scratch_;
+  std::optional<std::string> previous_tmpdir_;
+};
+
+TEST_F(RunnerTest, RunsNgspiceOnTheNetlist) {
+  const SimulatorRun run = run_simulator(divider, {});
+  ASSERT_FALSE(run.failure) << *run.failure;
+  EXPECT_NE(run.output.find("5.000000e+00"), std::string::npos) << run.output;  // v(b), half of 10 V
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+TEST_F(RunnerTest, NamesTheDebianPackageWhenTheSimulatorIsMissing) {
+  SimulatorSettings settings;
+  settings.program = "quarnelis-no-such-simulator";
+  const SimulatorRun run = run_simulator(divider, settings);
+  ASSERT_TRUE(run.failure);
+  EXPECT_EQ(*run.failure,
+            "quarnelis-no-such-simulator was not found on the PATH (install the Debian package ngspice)");
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+TEST_F(RunnerTest, StopsASimulatorThatHangsAtTheTimeLimit) {
+  SimulatorSettings settings;
+  // It leaves a file behind and then outlives any patience.
+  settings.program = fake_simulator("echo started; : > spice.raw; exec sleep 30");
+  settings.time_limit = 300ms;
+  const auto start = std::chrono::steady_clock::now();
+  const SimulatorRun run = run_simulator(divider, settings);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(run.failure);
+  EXPECT_TRUE(run.timed_out);
+  EXPECT_NE(run.failure->find("did not finish within 0.3 s and was stopped"), std::string::npos) << *run.failure;
+  EXPECT_LT(took, 5s);
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+TEST_F(RunnerTest, StopsASimulatorThatClosesItsOutputAndStaysRunning) {
+  SimulatorSettings settings;
+  settings.program = fake_simulator("exec >/dev/null 2>&1; exec sleep 30");
+  settings.time_limit = 300ms;
+  const SimulatorRun run = run_simulator(divider, settings);
+  ASSERT_TRUE(run.failure);
+  EXPECT_TRUE(run.timed_out);
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+TEST_F(RunnerTest, ReportsTheSimulatorsComplaintInOneLine) {
+  const SimulatorRun run = run_simulator("broken\nV1 a 0 1\nR1 a b nonsense\n.op\n.end\n", {});
+  ASSERT_TRUE(run.failure);
+  EXPECT_TRUE(run.failure->starts_with("ngspice failed: ")) << *run.failure;
+  EXPECT_EQ(run.failure->find('\n'), std::string::npos);
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+TEST_F(RunnerTest, ReportsASimulatorEndedByASignal) {
+  SimulatorSettings settings;
+  settings.program = fake_simulator("kill -9 $$");
+  const SimulatorRun run = run_simulator(divider, settings);
+  ASSERT_TRUE(run.failure);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(*run.failure, settings.program + " was ended by signal 9");
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+TEST_F(RunnerTest, TheSimulatorSeesTheNetlistAndAScratchDirectoryOfItsOwn) {
+  SimulatorSettings settings;
+  // Prints the netlist it was given; the files it leaves must not outlive it.
+  settings.program = fake_simulator("for last; do :; done; cat \"$last\"; : > output.raw");
+  const SimulatorRun run = run_simulator(divider, settings);
+  ASSERT_FALSE(run.failure) << *run.failure;
+  EXPECT_EQ(run.output, divider);
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+}  // namespace
+}  // namespace qn

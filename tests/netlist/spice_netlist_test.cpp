@@ -1,0 +1,118 @@
+// The netlist of a designed stage: the parts where the schematic draws them,
+// the conditions as parameters, and models for every part the tables choose.
+#include "netlist/spice_netlist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "netlist/design_simulation.h"
+#include "netlist/device_models.h"
+#include "stage_designs.h"
+
+namespace qn {
+namespace {
+
+using namespace qn::testing;
+
+bool has_line(const std::string& netlist, const std::string& line) {
+  return ("\n" + netlist).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
+  struct Case {
+    const char* name;
+    DesignKind kind;
+    DesignRecord record;
+    MainsLevel level;
+    std::vector<std::string> lines;
+    std::vector<std::string> absent;  // the start of lines that must not be there
+  };
+  const Case cases[] = {
+      {"12 V 0.5 A positive", DesignKind::positive, twelve_volt_half_amp(), MainsLevel::nominal,
+       {".param mains_level=0 mains_tolerance=0.1 mains_hz=50",
+        ".param load_current=0.5 vout=12 ambient=40",
+        ".param reservoir=0.0033",  // 2273 uF rounded up to E6
+        "Dbr1 sec_a input qn_1N4001", "Dbr2 sec_b input qn_1N4001", "Dbr3 0 sec_a qn_1N4001",
+        "Dbr4 0 sec_b qn_1N4001",
+        // D1 across the regulator from output to input, D2 from ground to the output.
+        "D1 out input qn_1N4001", "D2 0 out qn_1N4001", "C1 input 0 0.1u", "C2 out 0 0.1u",
+        "XIC1 ic1_in ic1_out 0 qn_78xx vout={vout} dropout=2 iq=0.008", "Rload out 0 {vout/load_current}"},
+       {"XQ1", "R3", ".param q1_hfe", ".param pot_ohm"}},
+      {"-15 V 3 A negative with 2N3055", DesignKind::negative, minus_fifteen_three_amp(), MainsLevel::low,
+       {".param mains_level=-1 mains_tolerance=0.1 mains_hz=50", ".param load_current=3 vout=15 ambient=40",
+        ".param reservoir=0.01",
+        // The bridge's positive end is grounded; every blocking diode is turned round.
+        "Dbr1 sec_a 0 qn_1N5400", "Dbr3 input sec_a qn_1N5400", "R1 input reg_in 0.6",
+        "XQ1 q1_c q1_b input qn_2N3055 hfe={q1_hfe}", ".param q1_hfe=20", "D1 reg_in 0 qn_1N5400",
+        "D2 out 0 qn_1N5400", "C1 reg_in 0 0.1u", "XIC1 ic1_in ic1_out 0 qn_79xx vout={vout} dropout=2 iq=0.008",
+        "Bp_input p_input 0 V=-v(input)"},
+       {"D1 out", "D1 input"}},
+      {"9 V 2 A adjustable with 2N3791", DesignKind::adjustable, nine_volt_two_amp(), MainsLevel::high,
+       {".param mains_level=1 mains_tolerance=0.1 mains_hz=50", ".param reservoir=0.022",
+        ".param pot_ohm=2000 r2_setting=1488", "R3 input reg_in 0.6", "XQ1 q1_c q1_b input qn_2N3791 hfe={q1_hfe}",
+        ".param q1_hfe=50", "D1 0 reg_in qn_1N5400", "XIC1 ic1_in ic1_out ic1_adj qn_LM317 dropout=2.5 iq=0",
+        "R1 out adj 240", "R2 adj 0 {min(r2_setting, pot_ohm)}", "D2 0 out qn_1N5400"},
+       {"R1 input"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Assumptions assumptions;
+    const std::string netlist =
+        spice_netlist(model_design(c.kind, c.record, assumptions), c.record, assumptions, {.level = c.level});
+    EXPECT_TRUE(netlist.starts_with("* Quarnelis: "));  // the first line is the title
+    EXPECT_TRUE(netlist.ends_with("\n.end\n"));
+    for (const std::string& line : c.lines) EXPECT_TRUE(has_line(netlist, line)) << line << "\n" << netlist;
+    for (const std::string& start : c.absent) {
+      EXPECT_EQ(("\n" + netlist).find("\n" + start), std::string::npos) << start;
+    }
+  }
+}
+
+TEST(SpiceNetlist, SaysWhenTheReservoirIsAStatedValue) {
+  // 30 V from 36 V less 10 % leaves no ripple to allow: the reservoir is sized for 1 V.
+  const DesignRecord record = adjustable_record(30, 1, "LM317T", "1N4001", 5520, 10000, false);
+  const Assumptions assumptions;
+  const std::string netlist = spice_netlist(model_design(DesignKind::adjustable, record, assumptions), record, assumptions);
+  EXPECT_NE(netlist.find("no ripple to allow"), std::string::npos);
+  EXPECT_TRUE(has_line(netlist, ".param reservoir=0.01"));  // 1 A / (2 x 50 Hz x 1 V) = 10 mF
+}
+
+// Every regulator family regulates at its part's voltage, so the family
+// subcircuits pass the part's figures on; a light load keeps every one
+// within its headroom.
+TEST(SpiceNetlist, EveryRegulatorFamilyRegulatesAtItsVoltage) {
+  struct Case {
+    DesignKind kind;
+    DesignRecord record;
+  };
+  const Case cases[] = {
+      {DesignKind::positive, fixed_record(5, 0.05f, "9 to 12vdc", "78L05", "1N4001")},
+      {DesignKind::negative, fixed_record(-12, 0.05f, "-15 to -18vdc", "79L12", "1N4001")},
+      {DesignKind::positive, fixed_record(9, 0.5f, "12 to 15vdc", "7809", "1N4001")},
+      {DesignKind::negative, fixed_record(-24, 0.5f, "-28 to -30vdc", "7924", "1N4001")},
+      {DesignKind::positive, fixed_record(24, 1.5f, "28 to 30vdc", "78S24", "1N5400")},
+      {DesignKind::positive, fixed_record(15, 2, "18 to 24vdc", "78T15", "1N5400")},
+      {DesignKind::positive, fixed_record(12, 3, "15 to 18vdc", "78H12", "1N5400")},
+      {DesignKind::adjustable, adjustable_record(5, 0.05f, "LM317LZ", "1N4001", 720, 1000, false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record.regulator_part);
+    const Assumptions assumptions;
+    const DesignModel model = model_design(c.kind, c.record, assumptions);
+    const SimulatorRun run = run_simulator(spice_netlist(model, c.record, assumptions), {});
+    ASSERT_FALSE(run.failure) << *run.failure;
+    const MeasurementReading reading = read_measurements(run.output, model.boosted);
+    ASSERT_FALSE(reading.failure) << *reading.failure;
+    // The adjustable output sits a little high: 50 uA out of ADJ through R2.
+    const double expected = c.kind == DesignKind::adjustable
+                                ? 1.25 * (1 + c.record.r2_exact / 240.0) + 50e-6 * c.record.r2_exact
+                                : model.vout;
+    EXPECT_NEAR(reading.figures.output_min_v, expected, 0.005 * expected);
+    EXPECT_NEAR(reading.figures.output_max_v, expected, 0.005 * expected);
+  }
+}
+
+}  // namespace
+}  // namespace qn
