@@ -13,7 +13,8 @@ std::optional<std::string> CommandArguments::value(std::string_view name) const 
 
 ParsedCommandArguments parse_command_arguments(const std::vector<std::string>& arguments,
                                                const std::set<std::string, std::less<>>& known,
-                                               std::string_view help_hint) {
+                                               std::string_view help_hint,
+                                               const std::set<std::string, std::less<>>& known_flags) {
   CommandArguments parsed;
   const auto failure = [&](std::string message) {
     return ParsedCommandArguments{std::nullopt, message + " (" + std::string(help_hint) + ")"};
@@ -38,6 +39,12 @@ ParsedCommandArguments parse_command_arguments(const std::vector<std::string>& a
     if (const auto equals = name.find('='); equals != std::string::npos && name.starts_with("--")) {
       value = name.substr(equals + 1);
       name.resize(equals);
+    }
+    if (known_flags.contains(name)) {
+      if (value) return failure(name + " takes no value");
+      if (parsed.flags.contains(name)) return failure(name + " is given twice");
+      parsed.flags.insert(name);
+      continue;
     }
     if (!known.contains(name)) return failure("unknown option '" + name + "'");
     if (!value) {

@@ -9,14 +9,17 @@
 namespace qn {
 
 // A command's arguments sorted into options with values and plain words.
-// `--name value` and `--name=value` both work; `--help` and `-h` take none;
-// `--` ends the options; `-` alone is a word (standard input or output).
+// `--name value` and `--name=value` both work; `--help` and `-h` take none,
+// nor do the command's own flags; `--` ends the options; `-` alone is a word
+// (standard input or output).
 struct CommandArguments {
   std::map<std::string, std::string, std::less<>> values;
+  std::set<std::string, std::less<>> flags;
   std::vector<std::string> words;
   bool help = false;
 
   std::optional<std::string> value(std::string_view name) const;
+  bool flag(std::string_view name) const { return flags.contains(name); }
 };
 
 struct ParsedCommandArguments {
@@ -24,10 +27,12 @@ struct ParsedCommandArguments {
   std::string error;  // one line, when arguments is empty
 };
 
-// Refuses an option that is not in `known`, one given twice, and one whose value is missing.
+// Refuses an option that is not in `known` or `known_flags`, one given twice,
+// one whose value is missing, and a flag given a value.
 ParsedCommandArguments parse_command_arguments(const std::vector<std::string>& arguments,
                                                const std::set<std::string, std::less<>>& known,
-                                               std::string_view help_hint);
+                                               std::string_view help_hint,
+                                               const std::set<std::string, std::less<>>& known_flags = {});
 
 // The whole text as a plain decimal number ("12", "-15", ".5", "1e-7", "+3"), or nothing:
 // no unit, no blanks, no hexadecimal, no infinity or NaN.

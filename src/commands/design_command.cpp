@@ -13,6 +13,8 @@
 #include "commands/result_picture.h"
 #include "commands/standard_output.h"
 #include "host/snapshot/atomic_file.h"
+#include "netlist/design_simulation.h"
+#include "netlist/spice_netlist.h"
 
 namespace qn {
 namespace {
@@ -21,6 +23,7 @@ constexpr const char* design_help =
     "Usage: quarnelis design positive|negative|adjustable --vout V --iload A\n"
     "                [--format text|json] [--picture FILE.png] [--drive-c DIR | --pot-table FILE]\n"
     "                [--ambient C] [--mains-hz 50|60] [--mains-tolerance PCT] [--pot-tolerance PCT]\n"
+    "                [--spice FILE.cir|-] [--simulate]\n"
     "\n"
     "Designs a regulator stage as the interactive program does, prints its parts list,\n"
     "and checks it: input limits, headroom, ripple, currents, heat and ratings.\n"
@@ -39,14 +42,20 @@ constexpr const char* design_help =
     "  --mains-hz HZ     mains frequency, 50 or 60 (default 50)\n"
     "  --mains-tolerance PCT   mains variation, \u00b1 0 to 50 % (default 10)\n"
     "  --pot-tolerance PCT     potentiometer tolerance, \u00b1 0 to 50 % (default 20)\n"
+    "  --spice FILE      also write the stage as a SPICE netlist for ngspice; - writes it to\n"
+    "                    standard output instead of the report\n"
+    "  --simulate        simulate the stage in ngspice at low, nominal and high mains and\n"
+    "                    report the figures beside the checks; dropout at low mains or a\n"
+    "                    current above a part's rating fails the design\n"
     "\n"
     "Exit status:\n"
     "  0  designed, and no check fails (some may warn)\n"
     "  1  Path not found: drive C: has no KALDORIN directory\n"
     "  2  a bad command line; nothing is written\n"
-    "  4  the picture could not be written\n"
+    "  4  the picture or the netlist could not be written\n"
     "  5  designed, and at least one check fails (the output is complete)\n"
     "  6  the potentiometer table gives no value above R2 or cannot be read\n"
+    "  7  --simulate could not run the simulator (the rest of the output is complete)\n"
     "  8  standard output could not be written\n";
 
 // Colour and wrapping for a person at a terminal; plain lines for a file or a pipe.
@@ -75,7 +84,7 @@ int run_design_command(const std::vector<std::string>& arguments,
 
   const DesignRun run = run_design(request);
   if (!run.outcome) return command_error("design", run.status, run.message);
-  const DesignOutcome& outcome = *run.outcome;
+  DesignOutcome outcome = *run.outcome;
 
   if (request.picture) {
     try {
@@ -87,12 +96,43 @@ int run_design_command(const std::vector<std::string>& arguments,
     }
   }
 
-  const std::string report = request.format == OutputFormat::json
-                                 ? design_report_json(request, outcome)
-                                 : design_report_text(request, outcome, text_style());
+  std::string netlist;
+  if (request.spice) {
+    try {
+      netlist = spice_netlist(outcome.model, outcome.record, request.assumptions);
+      if (*request.spice != "-") write_file_atomically(*request.spice, netlist);
+    } catch (const std::exception& error) {
+      return command_error("design", exit_status::snapshot_failed, error.what());
+    }
+  }
+
+  std::optional<std::string> simulator_trouble;
+  if (request.simulate) {
+    DesignSimulation simulation = simulate_design(outcome.model, outcome.record, request.assumptions, {});
+    if (simulation.failure) {
+      simulator_trouble = "cannot simulate: " + *simulation.failure;
+    } else {
+      outcome.simulation_failures = simulation_failures(outcome.model, simulation);
+      if (!outcome.simulation_failures.empty()) outcome.verdict = CheckStatus::fail;
+      outcome.simulation = std::move(simulation);
+    }
+  }
+
+  // The netlist on standard output stands alone, for a pipe into the simulator.
+  if (request.spice && *request.spice == "-") {
+    if (!write_standard_output(netlist)) {
+      return command_error("design", exit_status::output_failed, "cannot write to standard output");
+    }
+    if (simulator_trouble) return command_error("design", exit_status::simulator_failed, *simulator_trouble);
+    return outcome.verdict == CheckStatus::fail ? exit_status::checks_failed : exit_status::ok;
+  }
+
+  const std::string report = request.format == OutputFormat::json ? design_report_json(request, outcome)
+                                                                   : design_report_text(request, outcome, text_style());
   if (!write_standard_output(report)) {
     return command_error("design", exit_status::output_failed, "cannot write to standard output");
   }
+  if (simulator_trouble) return command_error("design", exit_status::simulator_failed, *simulator_trouble);
   return outcome.verdict == CheckStatus::fail ? exit_status::checks_failed : exit_status::ok;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/json_numbers.h"
+#include "commands/simulation_report.h"
 #include "present/parts_list_rows.h"
 #include "screen/cp437.h"
 #include "screen/format_single.h"
@@ -130,6 +131,20 @@ std::string design_report_text(const DesignRequest& request, const DesignOutcome
         wrap ? wrapped(check.summary, static_cast<std::size_t>(style.columns) - summary_column - 1, summary_column)
              : check.summary;
     out += "  " + status_word(check.status, colour) + "  " + padded(std::string(check.id), 24) + summary + "\n";
+    if (outcome.simulation) {
+      const std::string simulated = simulated_beside(check.id, outcome.model, *outcome.simulation);
+      if (!simulated.empty()) {
+        const std::string line = "simulated: " + simulated;
+        out += std::string(summary_column, ' ') +
+               (wrap ? wrapped(line, static_cast<std::size_t>(style.columns) - summary_column - 1, summary_column)
+                     : line) +
+               "\n";
+      }
+    }
+  }
+  if (outcome.simulation) {
+    out += simulation_table_text(outcome.model, a, *outcome.simulation, outcome.simulation_failures,
+                                 status_word(CheckStatus::fail, colour));
   }
   out += "\nVerdict: " +
          (colour ? colour_of(outcome.verdict) + std::string(check_status_name(outcome.verdict)) + "\x1b[0m"
@@ -176,6 +191,10 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
     checks.push_back(entry);
   }
   report["checks"] = checks;
+  if (outcome.simulation) {
+    report["simulation"] =
+        simulation_json(outcome.model, request.assumptions, *outcome.simulation, outcome.simulation_failures);
+  }
   report["verdict"] = check_status_name(outcome.verdict);
   return report.dump(2) + "\n";
 }

@@ -15,7 +15,9 @@ namespace {
 const std::set<std::string, std::less<>> design_options = {
     "--vout",      "--iload",   "--format",   "--picture",         "--drive-c",
     "--pot-table", "--ambient", "--mains-hz", "--mains-tolerance", "--pot-tolerance",
+    "--spice",
 };
+const std::set<std::string, std::less<>> design_flags = {"--simulate"};
 
 std::optional<DesignKind> kind_named(std::string_view name) {
   if (name == "positive") return DesignKind::positive;
@@ -58,7 +60,7 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
                                          const std::optional<std::filesystem::path>& default_drive_c) {
   const auto failure = [](std::string message) { return ParsedDesignRequest{std::nullopt, std::move(message)}; };
   const ParsedCommandArguments parsed =
-      parse_command_arguments(arguments, design_options, "see quarnelis design --help");
+      parse_command_arguments(arguments, design_options, "see quarnelis design --help", design_flags);
   if (!parsed.arguments) return failure(parsed.error);
   const CommandArguments& given = *parsed.arguments;
   DesignRequest request;
@@ -137,6 +139,16 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
     }
     request.picture = std::filesystem::path(*picture);
   }
+  if (const auto spice = given.value("--spice")) {
+    if (*spice != "-") {
+      if (const std::string problem = output_path_problem(*spice); !problem.empty()) {
+        return failure("--spice cannot write " + *spice + ": " + problem);
+      }
+    }
+    request.spice = std::filesystem::path(*spice);
+    if (request.picture && *request.picture == *request.spice) return failure("--spice and --picture name the same file");
+  }
+  request.simulate = given.flag("--simulate");
   return ParsedDesignRequest{request, {}};
 }
 

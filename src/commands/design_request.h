@@ -18,6 +18,8 @@ struct DesignRequest {
   float iload = 0;
   OutputFormat format = OutputFormat::text;
   std::optional<std::filesystem::path> picture;
+  std::optional<std::filesystem::path> spice;  // the netlist's file; "-" for standard output
+  bool simulate = false;
   std::filesystem::path drive_c;
   std::optional<std::filesystem::path> pot_table;
   Assumptions assumptions;

@@ -6,6 +6,7 @@
 #include "commands/design_request.h"
 #include "design/design_checks.h"
 #include "design/design_record.h"
+#include "netlist/design_simulation.h"
 
 namespace qn {
 
@@ -15,6 +16,10 @@ struct DesignOutcome {
   DesignModel model;
   std::vector<CheckResult> checks;
   CheckStatus verdict = CheckStatus::pass;
+  // With --simulate, once the simulator has run: its figures, and what in
+  // them fails the design (which makes the verdict fail).
+  std::optional<DesignSimulation> simulation;
+  std::vector<std::string> simulation_failures;
 };
 
 struct DesignRun {

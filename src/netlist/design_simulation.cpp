@@ -85,7 +85,8 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
     this_run.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (this_run.time_limit.count() <= 0) this_run.time_limit = std::chrono::milliseconds(1);
     const SimulatorRun run = run_simulator(spice_netlist(model, record, assumptions, {.level = level}), this_run);
-    const std::string at_level = " (" + std::string(mains_level_name(level)) + " mains)";
+    const std::string at_level =
+        run.missing ? std::string() : " (" + std::string(mains_level_name(level)) + " mains)";
     if (run.failure) {
       // The limit is for the three runs together: say so, not the part left for this one.
       if (run.timed_out) {

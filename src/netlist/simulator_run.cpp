@@ -167,6 +167,7 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
   if (spawned != 0) {
     if (spawned == ENOENT) {
       run.failure = program + " was not found on the PATH (install the Debian package ngspice)";
+      run.missing = true;
     } else {
       run.failure = "cannot start " + program + ": " + std::strerror(spawned);
     }

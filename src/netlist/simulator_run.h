@@ -16,6 +16,7 @@ struct SimulatorRun {
   std::string output;              // standard output and standard error together
   std::optional<std::string> failure;  // one line, when the run did not complete
   bool timed_out = false;              // stopped at the time limit
+  bool missing = false;                // the program is not there to run
 };
 
 // Runs `program -b` on the netlist, written to a file in a directory of its

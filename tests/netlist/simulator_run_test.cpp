@@ -70,6 +70,7 @@ TEST_F(RunnerTest, NamesTheDebianPackageWhenTheSimulatorIsMissing) {
   ASSERT_TRUE(run.failure);
   EXPECT_EQ(*run.failure,
             "quarnelis-no-such-simulator was not found on the PATH (install the Debian package ngspice)");
+  EXPECT_TRUE(run.missing);
   EXPECT_TRUE(scratch_is_empty());
 }
 

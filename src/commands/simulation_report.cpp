@@ -1,0 +1,145 @@
+#include "commands/simulation_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "netlist/reservoir_choice.h"
+
+namespace qn {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string volts(double value) { return fixed(value, 2) + " V"; }
+std::string amperes(double value) { return fixed(value, 3) + " A"; }
+std::string watts(double value) { return fixed(value, 2) + " W"; }
+
+std::string microfarads(double farads) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", farads * 1e6);
+  return std::string(text) + " \u00b5F";
+}
+
+// The level at which a figure is largest, with the figure.
+struct Highest {
+  MainsLevel level = MainsLevel::nominal;
+  double value = 0;
+};
+template <typename Figure>
+Highest highest(const DesignSimulation& simulation, Figure figure) {
+  Highest top;
+  bool first = true;
+  for (const LevelSimulation& simulated : simulation.levels) {
+    const double value = figure(simulated.figures);
+    if (first || value > top.value) top = {simulated.level, value};
+    first = false;
+  }
+  return top;
+}
+
+std::string at_level(MainsLevel level) { return " at " + std::string(mains_level_name(level)) + " mains"; }
+
+std::string padded_left(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string simulated_beside(std::string_view check_id, const DesignModel& model, const DesignSimulation& simulation) {
+  const StageMeasurements* low = simulation.at(MainsLevel::low);
+  const StageMeasurements* high = simulation.at(MainsLevel::high);
+  if (!low || !high) return {};
+  if (check_id == "input-max") return "the input peaks at " + volts(high->input_peak_v) + " at high mains under load";
+  if (check_id == "headroom") {
+    const bool regulates = low->output_min_v >= regulation_fraction * model.vout;
+    return "at low mains the input falls to " + volts(low->input_trough_v) +
+           (regulates ? " and the output holds at " + volts(low->output_min_v) + " or more"
+                      : " and the output to " + volts(low->output_min_v) + ": the stage drops out");
+  }
+  if (check_id == "reservoir") {
+    return "at low mains the input ripples " + volts(low->input_peak_v - low->input_trough_v) + " (" +
+           volts(low->input_trough_v) + " to " + volts(low->input_peak_v) + "), the output " +
+           fixed(low->output_ripple_v * 1000, 1) + " mV";
+  }
+  if (check_id == "regulator-current") {
+    const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.regulator_a; });
+    return amperes(top.value) + " mean" + at_level(top.level);
+  }
+  if (check_id == "regulator-heat") {
+    const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.regulator_w; });
+    return watts(top.value) + " mean" + at_level(top.level);
+  }
+  if (check_id == "pass-transistor-current" && model.boosted) {
+    const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.pass_a.value_or(0); });
+    return amperes(top.value) + " mean" + at_level(top.level);
+  }
+  if (check_id == "pass-transistor-heat" && model.boosted) {
+    const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.pass_w.value_or(0); });
+    return watts(top.value) + " mean" + at_level(top.level);
+  }
+  return {};
+}
+
+std::string simulation_table_text(const DesignModel& model, const Assumptions& assumptions,
+                                  const DesignSimulation& simulation, const std::vector<std::string>& failures,
+                                  std::string_view fail_word) {
+  std::string out = "\nSimulated in ngspice with a reservoir of " +
+                    microfarads(choose_reservoir(model, assumptions).farads) + "\n";
+  std::string header = "  mains";
+  header.resize(13, ' ');
+  header += padded_left("input trough", 14) + padded_left("peak", 9) + padded_left("output min", 12) +
+            padded_left("max", 9) + padded_left("ripple", 9) + padded_left("regulator A", 12) + padded_left("W", 8);
+  if (model.boosted) header += padded_left("Q1 A", 11) + padded_left("W", 8);
+  out += header + "\n";
+  for (const LevelSimulation& simulated : simulation.levels) {
+    const StageMeasurements& m = simulated.figures;
+    std::string row = "  " + std::string(mains_level_name(simulated.level));
+    row.resize(13, ' ');
+    row += padded_left(volts(m.input_trough_v), 14) + padded_left(volts(m.input_peak_v), 9) +
+           padded_left(volts(m.output_min_v), 12) + padded_left(volts(m.output_max_v), 9) +
+           padded_left(fixed(m.output_ripple_v * 1000, 1) + " mV", 9) + padded_left(amperes(m.regulator_a), 12) +
+           padded_left(watts(m.regulator_w), 8);
+    if (m.pass_a && m.pass_w) row += padded_left(amperes(*m.pass_a), 11) + padded_left(watts(*m.pass_w), 8);
+    out += row + "\n";
+  }
+  for (const std::string& failure : failures) {
+    out += "  " + std::string(fail_word) + "  simulation              " + failure + "\n";
+  }
+  return out;
+}
+
+Json simulation_json(const DesignModel& model, const Assumptions& assumptions, const DesignSimulation& simulation,
+                     const std::vector<std::string>& failures) {
+  Json levels = Json::object();
+  for (const LevelSimulation& simulated : simulation.levels) {
+    const StageMeasurements& m = simulated.figures;
+    levels[std::string(mains_level_name(simulated.level))] = {
+        {"input_trough_v", m.input_trough_v},
+        {"input_peak_v", m.input_peak_v},
+        {"output_min_v", m.output_min_v},
+        {"output_max_v", m.output_max_v},
+        {"output_ripple_v", m.output_ripple_v},
+        {"regulator_a", m.regulator_a},
+        {"regulator_w", m.regulator_w},
+        {"pass_a", m.pass_a ? Json(*m.pass_a) : Json(nullptr)},
+        {"pass_w", m.pass_w ? Json(*m.pass_w) : Json(nullptr)},
+    };
+  }
+  // To the nanofarad, so 3300 uF reads 3300 and not a rounding error beside it.
+  const double reservoir_uf = std::round(choose_reservoir(model, assumptions).farads * 1e9) / 1e3;
+  return {{"reservoir_uf", reservoir_uf},
+          {"levels", levels},
+          {"regulates", simulation.at(MainsLevel::low) &&
+                            simulation.at(MainsLevel::low)->output_min_v >= regulation_fraction * model.vout},
+          {"failures", failures}};
+}
+
+}  // namespace qn
