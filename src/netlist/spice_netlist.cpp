@@ -193,9 +193,10 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   out.add("Vm_ic1_out out ic1_out 0");
   if (adjustable) {
     out.add("* R1 and the potentiometer R2 set the output; the potentiometer's wiper is");
-    out.add("* tied to one end, so it is a resistance of r2_setting out of pot_ohm.");
+    out.add("* tied to one end, so it is a resistance of r2_setting out of pot_ohm. Below");
+    out.add("* the reference the exact R2 is negative: the potentiometer is turned to its end.");
     out.add("R1 out adj ", number(lm317_r1_ohms));
-    out.add("R2 adj 0 {min(r2_setting, pot_ohm)}");
+    out.add("R2 adj 0 {max(1m, min(r2_setting, pot_ohm))}");
   }
   out.add("C2 out 0 0.1u");
   out.add("* D2 keeps the output from being pulled the wrong way past ground.");

@@ -53,7 +53,7 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
        {".param mains_level=1 mains_tolerance=0.1 mains_hz=50", ".param reservoir=0.022",
         ".param pot_ohm=2000 r2_setting=1488", "R3 input reg_in 0.6", "XQ1 q1_c q1_b input qn_2N3791 hfe={q1_hfe}",
         ".param q1_hfe=50", "D1 0 reg_in qn_1N5400", "XIC1 ic1_in ic1_out ic1_adj qn_LM317 dropout=2.5 iq=0",
-        "R1 out adj 240", "R2 adj 0 {min(r2_setting, pot_ohm)}", "D2 0 out qn_1N5400"},
+        "R1 out adj 240", "R2 adj 0 {max(1m, min(r2_setting, pot_ohm))}", "D2 0 out qn_1N5400"},
        {"R1 input"}},
   };
   for (const Case& c : cases) {
