@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,32 @@ using Clock = std::chrono::steady_clock;
 
 // More than any netlist of ours prints; the rest of a runaway output is dropped.
 constexpr std::size_t output_limit = 1 << 20;
+
+// Ctrl-C, a hang-up or a termination while the simulator runs: noted, so the
+// simulator is stopped and the scratch files removed before the signal
+// takes its usual course as the guard ends.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    caught_ = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int signal_number) { caught_ = signal_number; };
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &action, &previous_[i]);
+  }
+  ~InterruptGuard() {
+    for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &previous_[i], nullptr);
+    if (caught_) raise(caught_);
+  }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+  static bool caught() { return caught_ != 0; }
+
+ private:
+  static inline volatile sig_atomic_t caught_ = 0;
+  static constexpr std::array<int, 3> signals_ = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 3> previous_{};
+};
 
 class ScratchDirectory {
  public:
@@ -105,7 +132,7 @@ bool wait_until(pid_t pid, Clock::time_point deadline, int& status) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) return true;
     if (done < 0 && errno != EINTR) return true;
-    if (Clock::now() >= deadline) return false;
+    if (Clock::now() >= deadline || InterruptGuard::caught()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
@@ -122,6 +149,8 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
   const Clock::time_point deadline = Clock::now() + settings.time_limit;
   const std::string& program = settings.program;
 
+  // Constructed before the scratch directory, so it ends after the directory is gone.
+  const InterruptGuard interrupts;
   std::optional<ScratchDirectory> scratch;
   try {
     scratch.emplace();
@@ -182,13 +211,13 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
       timed_out = true;
       break;
     }
+    if (InterruptGuard::caught()) break;
+    // Short waits, so a signal that lands just before one is seen soon after.
     pollfd wait_for{reader.get(), POLLIN, 0};
-    const int ready = poll(&wait_for, 1, static_cast<int>(left.count()));
+    const int ready = poll(&wait_for, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      timed_out = ready == 0;
-      break;
-    }
+    if (ready == 0) continue;
+    if (ready < 0) break;
     const ssize_t got = read(reader.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // end of output: the simulator has finished or closed it
@@ -196,11 +225,16 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
   }
 
   int status = 0;
-  if (timed_out || !wait_until(pid, deadline, status)) {
+  const bool finished = !timed_out && !InterruptGuard::caught() && wait_until(pid, deadline, status);
+  if (!finished) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    run.failure = program + " did not finish within " + seconds(settings.time_limit) + " and was stopped";
-    run.timed_out = true;
+    if (InterruptGuard::caught()) {
+      run.failure = program + " was stopped: the program was interrupted";
+    } else {
+      run.failure = program + " did not finish within " + seconds(settings.time_limit) + " and was stopped";
+      run.timed_out = true;
+    }
     return run;
   }
   if (WIFSIGNALED(status)) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -96,6 +100,23 @@ TEST_F(RunnerTest, StopsASimulatorThatClosesItsOutputAndStaysRunning) {
   const SimulatorRun run = run_simulator(divider, settings);
   ASSERT_TRUE(run.failure);
   EXPECT_TRUE(run.timed_out);
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+TEST_F(RunnerTest, AnInterruptStopsTheSimulatorAndLeavesNoFilesBehind) {
+  SimulatorSettings settings;
+  settings.program = fake_simulator(": > spice.raw; exec sleep 30");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    run_simulator(divider, settings);
+    _exit(0);  // not reached: the interrupt ends the process once the files are gone
+  }
+  std::this_thread::sleep_for(300ms);
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_TRUE(scratch_is_empty());
 }
 
