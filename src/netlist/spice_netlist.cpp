@@ -131,7 +131,8 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
     out.add("* The reservoir (F). The design leaves no ripple to allow at low mains, so");
     out.add("* this is the capacitance for 1 V of ripple: expect the output to drop out.");
   } else {
-    out.add("* The reservoir (F): ", number(*model.reservoir_uf), " uF for the design's ripple, rounded up to E6.");
+    out.add("* The reservoir (F): ", number(std::round(*model.reservoir_uf)),
+            " uF for the design's ripple, rounded up to E6.");
   }
   out.add(".param reservoir=", number(reservoir.farads));
   // A large reservoir takes many cycles to charge from nothing. It starts
