@@ -1,5 +1,5 @@
-// Running the simulator: a missing program, one that hangs, one that fails,
-// and the scratch files gone afterwards in every case.
+// Running the simulator: a missing program, one that hangs or is interrupted,
+// one that fails, and the scratch files gone afterwards in every case.
 #include "netlist/simulator_run.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <thread>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+
+#include "netlist/design_simulation.h"
+#include "stage_designs.h"
 
 namespace qn {
 namespace {
@@ -117,6 +119,23 @@ TEST_F(RunnerTest, AnInterruptStopsTheSimulatorAndLeavesNoFilesBehind) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+TEST_F(RunnerTest, TheThreeMainsLevelsShareOneTimeLimit) {
+  // Each run takes 0.2 s: the first two fit in 0.5 s, the third does not.
+  SimulatorSettings settings;
+  settings.program = fake_simulator(
+      "sleep 0.2; for name in input_trough input_peak output_min output_max output_ripple regulator_current "
+      "regulator_power; do echo \"$name = 1\"; done");
+  settings.time_limit = 500ms;
+  const DesignRecord record = testing::twelve_volt_half_amp();
+  const Assumptions assumptions;
+  const DesignSimulation simulation =
+      simulate_design(model_design(DesignKind::positive, record, assumptions), record, assumptions, settings);
+  ASSERT_TRUE(simulation.failure);
+  EXPECT_EQ(*simulation.failure, settings.program + " did not finish within 0.5 s and was stopped (high mains)");
+  EXPECT_TRUE(simulation.levels.empty());
   EXPECT_TRUE(scratch_is_empty());
 }
 
