@@ -4,7 +4,36 @@ namespace qn {
 
 namespace {
 
+// The main wire every capacitor hangs from.
+constexpr int capacitor_wire_y = 196;
+
+void draw_step(Screen& screen, const Step& step);
+
+// The small figures describe themselves; other rows say what they draw.
+std::optional<FigureKind> figure_of(const Step& step) {
+  if (step.figure) return step.figure;
+  switch (step.call) {
+    case Call::junction_dot: return FigureKind::junction_dot;
+    case Call::terminal_circle: return FigureKind::terminal;
+    case Call::ground: return FigureKind::ground;
+    case Call::capacitor: return FigureKind::capacitor;
+    default: return std::nullopt;
+  }
+}
+
 void run_step(Screen& screen, const Step& step) {
+  const std::optional<FigureKind> figure = figure_of(step);
+  if (!figure) {
+    draw_step(screen, step);
+    return;
+  }
+  const int y = step.call == Call::capacitor ? capacitor_wire_y : step.args[1];
+  screen.begin_figure(*figure, step.args[0], y);
+  draw_step(screen, step);
+  screen.end_figure();
+}
+
+void draw_step(Screen& screen, const Step& step) {
   using namespace steps;
   const auto [a, b, c, d] = step.args;
   switch (step.call) {
@@ -43,14 +72,15 @@ void run_step(Screen& screen, const Step& step) {
     case Call::ground: {
       // Three strokes of 21, 15 and 9 pixels centred on x, 5 pixels apart.
       const Step figure[] = {path(a - 10, b, "R20"), path(a - 7, b + 5, "R14"), path(a - 4, b + 10, "R8")};
-      run_steps(screen, figure);
+      for (const Step& stroke : figure) draw_step(screen, stroke);
       return;
     }
     case Call::capacitor: {
       // Lead down from the main wire, two 21-pixel plates 5 apart, lead on to ground.
-      const Step figure[] = {path(a, 196, "D50"), path(a - 10, 246, "R20"), path(a - 10, 251, "R20"),
-                             path(a, 251, "D50"), ground(a, 301)};
-      run_steps(screen, figure);
+      const Step figure[] = {path(a, capacitor_wire_y, "D50"), path(a - 10, 246, "R20"), path(a - 10, 251, "R20"),
+                             path(a, 251, "D50")};
+      for (const Step& stroke : figure) draw_step(screen, stroke);
+      run_step(screen, ground(a, 301));  // a figure of its own
       return;
     }
   }

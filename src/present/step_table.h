@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -32,6 +33,15 @@ struct Step {
   std::array<int, 4> args{};
   // The turtle command texts of a path (unused ones empty), or a label in texts[0].
   std::array<std::string_view, max_path_commands> texts{};
+  // What the row draws, for displays that show the schematic as characters.
+  std::optional<FigureKind> figure{};
+
+  // The same row, described as (part of) a figure anchored at its first point.
+  constexpr Step shows(FigureKind kind) const {
+    Step described = *this;
+    described.figure = kind;
+    return described;
+  }
 };
 
 // Which polarity a row draws for: some rows draw only for "P" or only for "N".
@@ -53,6 +63,18 @@ namespace steps {
 inline constexpr When always = When::always;
 inline constexpr When P = When::positive;
 inline constexpr When N = When::negative;
+
+// What a row draws, as displays made of characters show it.
+inline constexpr FigureKind part = FigureKind::part;
+inline constexpr FigureKind resistor = FigureKind::resistor;
+inline constexpr FigureKind transistor = FigureKind::transistor;
+inline constexpr FigureKind emitter_in = FigureKind::emitter_in;
+inline constexpr FigureKind emitter_out = FigureKind::emitter_out;
+inline constexpr FigureKind diode_up = FigureKind::diode_up;
+inline constexpr FigureKind diode_down = FigureKind::diode_down;
+inline constexpr FigureKind diode_left = FigureKind::diode_left;
+inline constexpr FigureKind diode_right = FigureKind::diode_right;
+inline constexpr FigureKind wiper_left = FigureKind::wiper_left;
 
 constexpr Step enter_graphics_mode() { return {Call::enter_graphics_mode}; }
 constexpr Step set_foreground(int colour) { return {Call::set_foreground, {colour}}; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/host.h"
+#include "screen/line_art.h"
 
 namespace qn {
 
@@ -68,6 +69,10 @@ class Screen {
   void draw_circle(int cx, int cy, float radius);
   void plot_point(int x, int y);
   void draw_turtle(std::string_view commands);
+  // What the strokes drawn until end_figure() stand for, anchored at (x, y);
+  // a figure's strokes are kept apart from the plain lines in line_art().
+  void begin_figure(FigureKind kind, int x, int y);
+  void end_figure() { open_figure_ = -1; }
 
   // ---- what hosts and tests read ----
   int cursor_row() const { return cursor_row_; }
@@ -82,6 +87,8 @@ class Screen {
   std::uint8_t attribute_at(int row, int column) const { return cell(row, column).attribute; }
   std::uint8_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width + x)]; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // The graphics surface's drawing as strokes and figures, for text displays.
+  const LineArt& line_art() const { return line_art_; }
   Point current_point() const { return current_point_; }
   int beeps() const { return beeps_; }
   const EntryCursor& entry_cursor() const { return entry_cursor_; }
@@ -122,6 +129,7 @@ class Screen {
     pixels_[static_cast<std::size_t>(y * width + x)] = colour;
   }
   void stroke(Point from, Point to);
+  void describe_stroke(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
 
   // line_input's pieces (line_input.cpp).
   friend class LineEditor;
@@ -130,6 +138,8 @@ class Screen {
   ScreenMode mode_ = ScreenMode::text;
   std::array<Cell, static_cast<std::size_t>(columns * max_rows)> cells_{};
   std::vector<std::uint8_t> pixels_;
+  LineArt line_art_;
+  int open_figure_ = -1;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   int foreground_ = 7;

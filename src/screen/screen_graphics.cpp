@@ -351,6 +351,7 @@ class RegionFill {
 void Screen::enter_graphics_mode() {
   mode_ = ScreenMode::graphics;
   clear_surface();
+  open_figure_ = -1;
   clear_cells(0);
   foreground_ = 15;
   cursor_row_ = 1;
@@ -360,7 +361,30 @@ void Screen::enter_graphics_mode() {
 
 void Screen::set_foreground(int colour) { foreground_ = colour; }
 
-void Screen::clear_surface() { std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0}); }
+void Screen::clear_surface() {
+  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+  line_art_.clear();
+}
+
+void Screen::begin_figure(FigureKind kind, int x, int y) {
+  open_figure_ = -1;
+  if (line_art_.figures.size() >= LineArt::max_figures) {
+    line_art_.complete = false;
+    return;
+  }
+  line_art_.figures.push_back(Figure{kind, x, y, palette_index(foreground_)});
+  open_figure_ = static_cast<int>(line_art_.figures.size() - 1);
+}
+
+void Screen::describe_stroke(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+  if (line_art_.strokes.size() >= LineArt::max_strokes) {
+    line_art_.complete = false;
+    return;
+  }
+  line_art_.strokes.push_back(LineStroke{saturate_to_int(x1), saturate_to_int(y1), saturate_to_int(x2),
+                                         saturate_to_int(y2), palette_index(foreground_),
+                                         static_cast<std::int16_t>(open_figure_)});
+}
 
 void Screen::render_cell(int row, int column, std::uint8_t code) {
   if (row < 1 || row > graphics_rows || column < 1 || column > columns) return;
@@ -398,10 +422,17 @@ void Screen::scroll_surface() {
             pixels_.begin() + static_cast<std::ptrdiff_t>(window_bytes), pixels_.begin());
   std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(window_bytes - row_bytes),
             pixels_.begin() + static_cast<std::ptrdiff_t>(window_bytes), std::uint8_t{0});
+  // The description moves with the pixels it describes.
+  for (LineStroke& s : line_art_.strokes) {
+    s.y1 -= cell_height;
+    s.y2 -= cell_height;
+  }
+  for (Figure& f : line_art_.figures) f.y -= cell_height;
 }
 
 void Screen::stroke(Point from, Point to) {
   draw_stroke(pixels_, from.x, from.y, to.x, to.y, palette_index(foreground_));
+  describe_stroke(from.x, from.y, to.x, to.y);
 }
 
 void Screen::draw_box(int x1, int y1, int x2, int y2) {
@@ -501,6 +532,7 @@ void Screen::draw_turtle(std::string_view commands) {
     const std::int64_t to_x = std::int64_t{from.x} + count * dx;
     const std::int64_t to_y = std::int64_t{from.y} + count * dy;
     draw_stroke(pixels_, from.x, from.y, to_x, to_y, ink);
+    describe_stroke(from.x, from.y, to_x, to_y);
     current_point_ = {saturate_to_int(to_x), saturate_to_int(to_y)};
   }
   ++revision_;

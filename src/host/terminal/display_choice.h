@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "host/terminal/picture_cells.h"
+#include "host/terminal/pixel_picture.h"
 #include "host/terminal/terminal_frame.h"
 
 namespace qn {

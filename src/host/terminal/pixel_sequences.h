@@ -1,5 +1,5 @@
 #pragma once
-#include "host/terminal/picture_cells.h"
+#include "host/terminal/pixel_picture.h"
 
 typedef struct ChafaTermInfo ChafaTermInfo;
 

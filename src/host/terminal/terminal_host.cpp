@@ -10,7 +10,8 @@
 #include <deque>
 
 #include "host/terminal/key_decoder.h"
-#include "host/terminal/picture_cells.h"
+#include "host/terminal/line_art_cells.h"
+#include "host/terminal/pixel_picture.h"
 #include "host/terminal/pixel_sequences.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/terminal_signals.h"
@@ -214,7 +215,7 @@ class TerminalHost final : public TerminalHostBase {
         // A clean screen first: nothing of the text or an earlier message stays around the image.
         out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
         if (choice_.pixels == PixelProtocol::kitty) out += kitty_delete_images;
-        out += pictures_.pixels(screen, *choice_.pixels, term_info_, cell_width_, cell_height_);
+        out += qn::pixel_picture(screen, *choice_.pixels, term_info_, PixelArea{0, 0, cell_width_, cell_height_});
         writer_.invalidate();
         picture_shown_ = true;
       }
@@ -225,7 +226,7 @@ class TerminalHost final : public TerminalHostBase {
         picture_shown_ = false;
       }
       if (changed || !frame_valid_) {
-        frame_ = screen.mode() == ScreenMode::text ? text_mode_frame(screen) : pictures_.symbols(screen);
+        frame_ = screen.mode() == ScreenMode::text ? text_mode_frame(screen) : line_art_frame(screen);
         frame_valid_ = true;
       }
       const EntryCursor& entry = screen.entry_cursor();
@@ -250,7 +251,6 @@ class TerminalHost final : public TerminalHostBase {
   std::deque<Key> type_ahead_;
   KeyDecoder decoder_;
   UpdateWriter writer_;
-  PictureRenderer pictures_;
   const Screen* screen_ = nullptr;
   int columns_ = Screen::columns;
   int rows_ = Screen::max_rows;

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "host/terminal/display_choice.h"
+
+namespace qn {
+namespace {
+
+TEST(DisplayChoice, FollowsTheEnvironment) {
+  struct Case {
+    const char* what;
+    TerminalEnvironment environment;
+    ColourDepth depth;
+    std::optional<PixelProtocol> pixels;
+  };
+  const Case cases[] = {
+      {"plain xterm", {"", "", "xterm-256color", false, false, false, false}, ColourDepth::ansi16, std::nullopt},
+      {"truecolor", {"truecolor", "", "xterm-256color", false, false, false, false}, ColourDepth::truecolour,
+       std::nullopt},
+      {"24bit", {"24bit", "", "xterm", false, false, false, false}, ColourDepth::truecolour, std::nullopt},
+      {"foot has sixels", {"", "", "foot", false, true, false, false}, ColourDepth::ansi16, PixelProtocol::sixels},
+      {"kitty", {"truecolor", "", "xterm-kitty", false, false, true, false}, ColourDepth::truecolour,
+       PixelProtocol::kitty},
+      {"inside tmux: symbols", {"", "", "tmux-256color", true, true, false, false}, ColourDepth::ansi16, std::nullopt},
+      {"inside screen: symbols", {"", "", "screen.xterm-256color", false, true, false, false}, ColourDepth::ansi16,
+       std::nullopt},
+      {"asked for pixels in tmux", {"", "pixels", "screen", true, false, false, false}, ColourDepth::ansi16,
+       PixelProtocol::sixels},
+      {"asked for symbols", {"", "symbols", "xterm-kitty", false, false, true, false}, ColourDepth::ansi16,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::optional<DisplayChoice> choice = choose_display(c.environment, error);
+    ASSERT_TRUE(choice.has_value()) << c.what << ": " << error;
+    EXPECT_EQ(choice->depth, c.depth) << c.what;
+    EXPECT_EQ(choice->pixels, c.pixels) << c.what;
+  }
+}
+
+TEST(DisplayChoice, UnknownGraphicsSettingIsAnError) {
+  std::string error;
+  EXPECT_FALSE(choose_display(TerminalEnvironment{"", "sixel", "xterm", false, true, false, false}, error));
+  EXPECT_NE(error.find("QUARNELIS_GRAPHICS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qn

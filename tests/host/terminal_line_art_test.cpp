@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/terminal/line_art_cells.h"
+#include "present/result_picture_fixture.h"
+#include "screen/cp437.h"
+#include "support/fake_host.h"
+
+namespace qn {
+namespace {
+
+using testing::Design;
+
+// Row `row` of a frame from column `from` on, `count` cells, as UTF-8.
+std::string cells(const TerminalFrame& frame, int row, int from, int count) {
+  std::string out;
+  for (int column = from; column < from + count; ++column) append_utf8(out, frame.at(row, column).glyph);
+  return out;
+}
+
+// The lines of a block written between bars, one row each: |...|.
+std::vector<std::string> block_rows(std::string_view block) {
+  std::vector<std::string> rows;
+  std::istringstream lines{std::string(block)};
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() >= 2 && line.front() == '|' && line.back() == '|') rows.push_back(line.substr(1, line.size() - 2));
+  }
+  return rows;
+}
+
+std::size_t glyph_count(const std::string& utf8) {
+  std::size_t n = 0;
+  for (unsigned char ch : utf8) n += (ch & 0xc0) != 0x80;
+  return n;
+}
+
+// The result screen as it waits for Enter, in characters. Above the parts
+// panel (rows 5 to 15) the whole width inside the frame; beside it (rows 16
+// to 28) the columns right of the panel.
+struct Expected {
+  std::string_view design;
+  std::string_view above_panel;
+  std::string_view beside_panel;
+};
+
+const Expected expected[] = {
+    {"fixed-positive",
+     R"(
+|                                                                              |
+|                                         D1                                   |
+|                                                                              |
+|                                  ┌──────┨◄──────┐                            |
+|                                  │              │                            |
+|                                  │              │                            |
+|                                  │ ┌─────────┐  │                            |
+|          Rec/filtered            │I│         │O │                Regulated   |
+|             Input    ○───────────●─┤   IC1   ├──●─────●─────────○  Output    |
+|                                  │ └────┬────┘  │     │                      |
+|                                  │     G│       │     │                      |
+)",
+     R"(
+|           ━┷━C1   │   C2 ━┷━    ┷  D2                  |
+|           ━┯━     │      ━┯━    ▲                      |
+|            │      │       │     │                      |
+|           ─┴─    ─┴─     ─┴─   ─┴─                     |
+|            ═      ═       ═     ═                      |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+)"},
+    {"fixed-positive-pass",
+     R"(
+|                           Q1                                                 |
+|          ┌──────────────►╲ ╱────────────────────┐                            |
+|          │              (━┯━)                   │                            |
+|          │                │                     │                            |
+|          │                │                     │                            |
+|          │                │                     │                            |
+|          │                │        ┌─────────┐  │                            |
+|          │                │       I│         │O │                Regulated   |
+| Rec/ ○───●───╲╱╲╱╲╱╲╱─────●──────●─┤   IC1   ├──●─────●─────────○  Output    |
+|Filtered         R1        │      │ └────┬────┘  │     │                      |
+| Input                     │      │     G│       │     │                      |
+)",
+     R"(
+|  D1 ┷     ━┷━C1   │   C2 ━┷━    ┷  D2                  |
+|     ▲     ━┯━     │      ━┯━    ▲                      |
+|     │      │      │       │     │                      |
+|    ─┴─    ─┴─    ─┴─     ─┴─   ─┴─                     |
+|     ═      ═      ═       ═     ═                      |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+)"},
+    {"fixed-negative",
+     R"(
+|                                                                              |
+|                                         D1                                   |
+|                                                                              |
+|                                  ┌──────►┠──────┐                            |
+|                                  │              │                            |
+|                                  │              │                            |
+|                                  │ ┌─────────┐  │                            |
+|          Rec/filtered            │I│         │O │                Regulated   |
+|             Input    ○───────────●─┤   IC1   ├──●─────●─────────○  Output    |
+|                                  │ └────┬────┘  │     │                      |
+|                                  │     G│       │     │                      |
+)",
+     R"(
+|           ━┷━C1   │   C2 ━┷━    ▼  D2                  |
+|           ━┯━     │      ━┯━    ┯                      |
+|            │      │       │     │                      |
+|           ─┴─    ─┴─     ─┴─   ─┴─                     |
+|            ═      ═       ═     ═                      |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+)"},
+    {"fixed-negative-pass",
+     R"(
+|                           Q1                                                 |
+|          ┌──────────────◄╲ ╱────────────────────┐                            |
+|          │              (━┯━)                   │                            |
+|          │                │                     │                            |
+|          │                │                     │                            |
+|          │                │                     │                            |
+|          │                │        ┌─────────┐  │                            |
+|          │                │       I│         │O │                Regulated   |
+| Rec/ ○───●───╲╱╲╱╲╱╲╱─────●──────●─┤   IC1   ├──●─────●─────────○  Output    |
+|Filtered         R1        │      │ └────┬────┘  │     │                      |
+| Input                     │      │     G│       │     │                      |
+)",
+     R"(
+|  D1 ▼     ━┷━C1   │   C2 ━┷━    ▼  D2                  |
+|     ┯     ━┯━     │      ━┯━    ┯                      |
+|     │      │      │       │     │                      |
+|    ─┴─    ─┴─    ─┴─     ─┴─   ─┴─                     |
+|     ═      ═      ═       ═     ═                      |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+|                                                        |
+)"},
+    {"adjustable",
+     R"(
+|                                                                              |
+|                                         D1                                   |
+|                                                                              |
+|                                  ┌──────┨◄──────┐                            |
+|                                  │              │                            |
+|                                  │              │                            |
+|                                  │ ┌─────────┐  │                            |
+|              Rec/Filtered        │I│         │O │                Regulated   |
+|                 Input○───────────●─┤   IC1   ├──●─────●─────●───○  Output    |
+|                                  │ └────┬────┘  │     │     │                |
+|                                  │     G│       ╲     │     │                |
+)",
+     R"(
+|           ━┷━C1   │    R1 ╱  C2━┷━    ┷  D2            |
+|           ━┯━     │       ╲    ━┯━    ▲                |
+|            │      │       ╱     │     │                |
+|           ─┴─     │       │    ─┴─   ─┴─               |
+|            ═      ●───────┘     ═     ═                |
+|                   │                                    |
+|                   ╲                                    |
+|                   ╱                                    |
+|                R2 ╲◄─┐                                 |
+|                   ╱  │                                 |
+|                   ●──┘                                 |
+|                  ─┴─                                   |
+|                   ═                                    |
+)"},
+    {"adjustable-pass",
+     R"(
+|                           Q1                                                 |
+|          ┌──────────────►╲ ╱────────────────────┐                            |
+|          │              (━┯━)                   │                            |
+|          │                │                     │                            |
+|          │                │                     │                            |
+|          │                │                     │                            |
+|          │                │        ┌─────────┐  │                            |
+|          │                │       I│         │O │                Regulated   |
+| Rec/ ○───●───╲╱╲╱╲╱╲╱─────●──────●─┤   IC1   ├──●─────●─────●───○  Output    |
+|Filtered         R3        │      │ └────┬────┘  │     │     │                |
+| Input                     │      │     G│       ╲     │     │                |
+)",
+     R"(
+|  D1 ┷     ━┷━C1   │    R1 ╱  C2━┷━    ┷  D2            |
+|     ▲     ━┯━     │       ╲    ━┯━    ▲                |
+|     │      │      │       ╱     │     │                |
+|    ─┴─    ─┴─     │       │    ─┴─   ─┴─               |
+|     ═      ═      ●───────┘     ═     ═                |
+|                   │                                    |
+|                   ╲                                    |
+|                   ╱                                    |
+|                R2 ╲◄─┐                                 |
+|                   ╱  │                                 |
+|                   ●──┘                                 |
+|                  ─┴─                                   |
+|                   ═                                    |
+)"},
+};
+
+TerminalFrame result_frame(const Design& design) {
+  testing::Stage stage(design.record, "{Enter}");
+  TerminalFrame frame;
+  stage.host.on_entry = [&](const Screen& screen) { frame = line_art_frame(screen); };
+  stage.draw(design.adjustable);
+  stage.list(design.adjustable);
+  return frame;
+}
+
+void expect_block(const TerminalFrame& frame, std::string_view name, std::string_view block, int first_row,
+                  int first_column) {
+  const std::vector<std::string> rows = block_rows(block);
+  ASSERT_FALSE(rows.empty());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = first_row + static_cast<int>(i);
+    EXPECT_EQ(cells(frame, row, first_column, static_cast<int>(glyph_count(rows[i]))), rows[i])
+        << name << ", row " << row;
+  }
+}
+
+TEST(LineArtCells, EverySchematicReadsAsWiresFiguresAndText) {
+  const std::vector<Design> designs = testing::six_designs();
+  ASSERT_EQ(designs.size(), std::size(expected));
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    ASSERT_EQ(designs[i].name, expected[i].design);
+    const TerminalFrame frame = result_frame(designs[i]);
+    ASSERT_EQ(frame.rows, 30);
+    expect_block(frame, expected[i].design, expected[i].above_panel, 5, 2);
+    expect_block(frame, expected[i].design, expected[i].beside_panel, 16, 24);
+  }
+}
+
+TEST(LineArtCells, LinesAndFiguresKeepThePictureColours) {
+  const TerminalFrame frame = result_frame(testing::six_designs()[0]);
+  const Pen white_on_blue{CellColour::palette(15), CellColour::palette(1), false};
+  EXPECT_EQ(frame.at(13, 30), (TerminalCell{U'─', white_on_blue}));  // the main wire
+  EXPECT_EQ(frame.at(13, 36), (TerminalCell{U'●', white_on_blue}));  // C1's junction
+  EXPECT_EQ(frame.at(17, 57), (TerminalCell{U'▲', white_on_blue}));  // D2
+  EXPECT_EQ(frame.at(2, 1), (TerminalCell{U'┌', white_on_blue}));    // the frame's corner
+  // The parts panel is black; its text is yellow on black.
+  EXPECT_EQ(frame.at(27, 10).pen.background, CellColour::palette(0));
+  EXPECT_EQ(frame.at(19, 3), (TerminalCell{U'I', Pen{CellColour::palette(14), CellColour::palette(0), false}}));
+  // Never drawn on: black.
+  EXPECT_EQ(frame.at(30, 1).pen.background, CellColour::palette(0));
+}
+
+TEST(LineArtCells, PlainDrawingsAreLinesWhateverDrewThem) {
+  testing::FakeHost host;
+  Screen screen(host);
+  screen.enter_graphics_mode();
+  screen.set_foreground(15);
+  screen.draw_box(100, 100, 200, 200);   // rows 7 to 13, columns 13 to 26
+  screen.plot_point(150, 100);
+  screen.draw_turtle("D50 R30 E8");       // a tee, a corner, a slant drawn by nothing
+  screen.plot_point(-50, 300);
+  screen.draw_turtle("R1000000");        // off the surface at both ends
+  const TerminalFrame frame = line_art_frame(screen);
+  EXPECT_EQ(cells(frame, 7, 13, 14), "┌─────┬──────┐");
+  EXPECT_EQ(cells(frame, 10, 13, 14), "│     └────  │");
+  EXPECT_EQ(cells(frame, 13, 13, 14), "└────────────┘");
+  std::string across;
+  for (int i = 0; i < 80; ++i) across += "─";
+  EXPECT_EQ(cells(frame, 19, 1, 80), across);
+}
+
+TEST(LineArtCells, ADrawingScrolledUpByTextMovesWithIt) {
+  testing::FakeHost host;
+  Screen screen(host);
+  screen.enter_graphics_mode();
+  screen.set_foreground(15);
+  screen.plot_point(0, 200);  // row 13
+  screen.draw_turtle("R80");
+  screen.set_cursor(29, 1);
+  screen.print_text("", true);  // a newline on the window's bottom row scrolls it
+  const TerminalFrame frame = line_art_frame(screen);
+  EXPECT_EQ(cells(frame, 12, 1, 11), "───────────");
+  EXPECT_EQ(cells(frame, 13, 1, 11), "           ");
+}
+
+TEST(LineArtCells, BlankWrittenOverThePictureIsABlackCell) {
+  testing::FakeHost host;
+  Screen screen(host);
+  screen.enter_graphics_mode();
+  screen.set_foreground(15);
+  screen.draw_box(0, 0, 639, 479);
+  screen.paint_region(5, 5, 1, 15);
+  screen.set_cursor(5, 5);
+  screen.print_text(" ");
+  const TerminalFrame frame = line_art_frame(screen);
+  EXPECT_EQ(frame.at(5, 5), (TerminalCell{U' ', Pen{CellColour::palette(7), CellColour::palette(0), false}}));
+  EXPECT_EQ(frame.at(5, 6).pen.background, CellColour::palette(1));
+}
+
+}  // namespace
+}  // namespace qn
