@@ -278,8 +278,10 @@ TerminalFrame line_art_frame(const Screen& screen) {
   for (int row = 0; row < rows; ++row) {
     std::array<std::array<std::uint8_t, 16>, columns> counts{};
     for (int y = row * Screen::cell_height; y < (row + 1) * Screen::cell_height; ++y) {
-      const std::uint8_t* line = pixels.data() + static_cast<std::size_t>(y * Screen::width);
-      for (int x = 0; x < Screen::width; ++x) ++counts[static_cast<std::size_t>(x / Screen::cell_width)][line[x] & 15];
+      const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y * Screen::width);
+      for (auto& cell : counts) {
+        for (int x = 0; x < Screen::cell_width; ++x) ++cell[*p++ & 15];
+      }
     }
     for (int column = 0; column < columns; ++column) {
       const auto& c = counts[static_cast<std::size_t>(column)];

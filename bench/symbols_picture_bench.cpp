@@ -1,0 +1,96 @@
+// The result screen drawn for a terminal without pixel graphics: the line-art
+// cells of the picture and the bytes of a full redraw (goal: at most 2 ms).
+// The ratio counter sets it against one fill of the whole results frame,
+// timed in the same loop, so that machine load affects both alike.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "design/design_context.h"
+#include "host/terminal/line_art_cells.h"
+#include "host/terminal/update_writer.h"
+#include "present/presentation_stages.h"
+#include "screen/host.h"
+#include "screen/screen.h"
+
+namespace {
+
+// Answers every entry with Enter at once and shows nothing.
+class EnterHost : public qn::Host {
+ public:
+  void show(const qn::Screen&) override {}
+  qn::Key read_key() override { return qn::keys::enter; }
+  void discard_type_ahead() override {}
+  void sound_bell() override {}
+  void entry_waiting(const qn::Screen&) override {}
+};
+
+// The largest result screen: the adjustable design with its pass transistor.
+struct ResultScreen {
+  EnterHost host;
+  qn::Screen screen{host};
+  qn::DesignRecord record;
+  ResultScreen() {
+    record.output_voltage = 12;
+    record.load_current = 2;
+    record.regulator_part = "LM317T";
+    record.diode_part = "1N5400";
+    record.pass_transistor = 1;
+    record.transistor_part = "2N3791";
+    record.input_voltage = 18;
+    record.r2_exact = 2064;
+    record.r2_chosen = 2500;
+    qn::DesignContext context{screen, record, {}};
+    qn::draw_adjustable_schematic(context);
+    qn::print_parts_list_adjustable(context);
+  }
+};
+
+std::size_t draw_symbols(const qn::Screen& screen, qn::UpdateWriter& writer) {
+  writer.invalidate();  // a full redraw, as when the picture first appears
+  const qn::TerminalFrame frame = qn::line_art_frame(screen);
+  return writer.update(frame, qn::CursorView{}).size();
+}
+
+void BM_symbols_picture(benchmark::State& state) {
+  ResultScreen result;
+  qn::UpdateWriter writer(qn::ColourDepth::ansi16);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = draw_symbols(result.screen, writer);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_symbols_picture)->Unit(benchmark::kMillisecond);
+
+void BM_symbols_picture_over_frame_fill(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  ResultScreen result;
+  qn::UpdateWriter writer(qn::ColourDepth::ansi16);
+  EnterHost host;
+  qn::Screen fill_screen(host);
+  fill_screen.enter_graphics_mode();
+  fill_screen.draw_box(1, 18, 638, 463);
+  int colour = 1;
+  clock::duration symbols_time{};
+  clock::duration fill_time{};
+  for (auto _ : state) {
+    const auto start = clock::now();
+    fill_screen.paint_region(2, 19, colour, 15);
+    benchmark::DoNotOptimize(fill_screen.pixels().data());
+    colour = colour == 1 ? 2 : 1;  // each fill has the whole inside to change
+    const auto middle = clock::now();
+    benchmark::DoNotOptimize(draw_symbols(result.screen, writer));
+    const auto end = clock::now();
+    fill_time += middle - start;
+    symbols_time += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+  }
+  state.counters["ratio"] =
+      std::chrono::duration<double>(symbols_time).count() / std::chrono::duration<double>(fill_time).count();
+  state.SetLabel("symbols picture / frame fill");
+}
+BENCHMARK(BM_symbols_picture_over_frame_fill)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
