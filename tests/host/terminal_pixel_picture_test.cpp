@@ -117,9 +117,12 @@ TEST(TerminalPixelPicture, SixelImageFitsTheCellsAndLeavesNothingBehind) {
     unsigned short x_pixels, y_pixels;
     std::string raster;  // sixel raster attributes: aspect 1:1, width, height
   };
+  // The screen stands 5 rows down in the 40-row terminal; the image covers
+  // it from the terminal's top left, in whole six-row bands.
   const Case cases[] = {
-      {800, 640, "\"1;1;800;480"},  // 10 x 16 pixel cells
-      {0, 0, "\"1;1;640;480"},      // a terminal that tells no pixel size: the picture's own
+      {800, 640, "\"1;1;800;558"},    // 10 x 16 pixel cells
+      {0, 0, "\"1;1;640;558"},        // a terminal that tells no pixel size: the picture's own
+      {1600, 1280, "\"1;1;1600;1116"},  // 20 x 32 pixel cells: twice the picture's size
   };
   for (const Case& c : cases) {
     PixelPty pty(c.x_pixels, c.y_pixels);

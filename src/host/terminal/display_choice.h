@@ -17,12 +17,19 @@ struct TerminalEnvironment {
   bool can_sixels = false;
   bool can_kitty = false;
   bool can_iterm2 = false;
+  // The terminal said it shows sixels when asked for its device attributes.
+  bool reports_sixels = false;
 };
 
 struct DisplayChoice {
   ColourDepth depth = ColourDepth::ansi16;
   std::optional<PixelProtocol> pixels;  // nullopt: the picture as symbols
+  bool pixels_asked_for = false;        // QUARNELIS_GRAPHICS=pixels: say so when they cannot be shown
 };
+
+// Whether it is worth asking the terminal for its device attributes: only
+// pixels could follow from the answer, and nothing else already decides them.
+bool worth_asking_attributes(const TerminalEnvironment& environment);
 
 // 24-bit colour where COLORTERM says so; pixel graphics where the terminal has
 // them, never through tmux or screen (they cannot pass them on), and

@@ -204,6 +204,15 @@ DecodeStep decode_key(std::string_view bytes) {
   return decode_utf8(bytes);
 }
 
+std::size_t unfinished_report_length(std::string_view bytes) {
+  // "ESC [ ?" and "ESC [ >" begin what a terminal reports (device attributes),
+  // never a key.
+  if (bytes.size() < 3 || bytes[0] != esc || bytes[1] != '[' || (bytes[2] != '?' && bytes[2] != '>')) return 0;
+  std::size_t length = 3;
+  while (length < bytes.size() && bytes[length] >= 0x20 && bytes[length] <= 0x3f) ++length;
+  return length == bytes.size() ? length : 0;
+}
+
 void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
   if (bytes.empty()) return;
   pending_.append(bytes);
@@ -214,6 +223,12 @@ std::optional<TypedKey> KeyDecoder::next(Clock::time_point now) {
   while (!pending_.empty()) {
     DecodeStep step = decode_key(pending_);
     if (step.status == Status::need_more) {
+      if (const std::size_t report = unfinished_report_length(pending_)) {
+        // The rest of an answer may still come; what came of it is never keys.
+        if (now - last_byte_ < report_timeout) return std::nullopt;
+        pending_.erase(0, report);
+        continue;
+      }
       if (now - last_byte_ < escape_timeout_) return std::nullopt;
       // The rest never came: a held-back Esc is the Esc key, a broken character is refused.
       step = pending_[0] == esc ? key_step(1, keys::escape) : refused_step(pending_.size());
@@ -226,6 +241,7 @@ std::optional<TypedKey> KeyDecoder::next(Clock::time_point now) {
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
   if (pending_.empty()) return std::nullopt;
+  if (unfinished_report_length(pending_)) return last_byte_ + report_timeout;
   return last_byte_ + escape_timeout_;
 }
 

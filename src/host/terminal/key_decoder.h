@@ -37,6 +37,10 @@ struct DecodeStep {
 // bytes and UTF-8 text mapped to code page 437.
 DecodeStep decode_key(std::string_view bytes);
 
+// How many bytes at the start of `bytes` are an unfinished report from the
+// terminal ("ESC [ ?" and its parameters so far, all of `bytes`); 0 if they are not.
+std::size_t unfinished_report_length(std::string_view bytes);
+
 // Keys from a stream of terminal bytes. A lone Esc and the start of an escape
 // sequence look alike; bytes that could still become a sequence are held back
 // until `escape_timeout` passes without the rest arriving. Time is passed in.
@@ -44,6 +48,8 @@ class KeyDecoder {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds default_escape_timeout{50};
+  // How long the rest of a report the terminal began may take; then what came is dropped.
+  static constexpr std::chrono::milliseconds report_timeout{1000};
 
   explicit KeyDecoder(std::chrono::milliseconds escape_timeout = default_escape_timeout)
       : escape_timeout_(escape_timeout) {}

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/terminal/cursor_addressing.h"
 #include "host/terminal/display_choice.h"
 #include "host/terminal/terminal_host.h"
 
@@ -24,7 +25,8 @@ std::string variable(const char* name) {
 }  // namespace
 
 std::unique_ptr<TerminalHostBase> open_terminal_host(std::vector<Key> type_ahead, std::string& error) {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+  // A terminal that cannot put the cursor on a cell cannot show a screen.
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO) || !has_cursor_addressing(variable("TERM"))) {
     error = "standard input and output must be a terminal for the terminal display; use --display headless";
     return nullptr;
   }
@@ -44,13 +46,7 @@ std::unique_ptr<TerminalHostBase> open_terminal_host(std::vector<Key> type_ahead
     environment.can_kitty = chafa_term_info_have_seq(term_info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
     environment.can_iterm2 = chafa_term_info_have_seq(term_info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE);
   }
-  const std::optional<DisplayChoice> choice = choose_display(environment, error);
-  if (!choice) {
-    ::close(fd);
-    if (term_info) chafa_term_info_unref(term_info);
-    return nullptr;
-  }
-  return make_terminal_host(fd, *choice, term_info, std::move(type_ahead), error);
+  return make_terminal_host(fd, std::move(environment), term_info, std::move(type_ahead), error);
 }
 
 }  // namespace qn

@@ -21,7 +21,12 @@ std::string pixel_picture(const Screen& screen, PixelProtocol protocol, ChafaTer
   const int width = columns * area.cell_width;
   const int height = rows * area.cell_height;
   const int x0 = area.left * area.cell_width + (Screen::columns * area.cell_width - Screen::width * scale) / 2;
-  const int y0 = area.top * area.cell_height + (Screen::graphics_rows * area.cell_height - Screen::height * scale) / 2;
+  int y0 = area.top * area.cell_height + (Screen::graphics_rows * area.cell_height - Screen::height * scale) / 2;
+  if (protocol == PixelProtocol::sixels) {
+    // A sixel image is whole bands of six pixel rows; the part of a band
+    // that would not fit is cut off, so the picture stands clear of it.
+    y0 = std::min(y0, height / 6 * 6 - Screen::height * scale);
+  }
 
   // The image is exactly the canvas's size, so chafa scales nothing and
   // invents no colour; the picture's pixels are repeated here instead.

@@ -1,14 +1,16 @@
 #include "host/terminal/terminal_host.h"
 
-#include <chafa.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <deque>
 
+#include "host/terminal/chafa_handles.h"
+#include "host/terminal/device_attributes.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/line_art_cells.h"
 #include "host/terminal/pixel_picture.h"
@@ -23,12 +25,19 @@ namespace qn {
 namespace {
 
 constexpr std::string_view kitty_delete_images = "\x1b_Ga=d\x1b\\";
+// Long enough for a terminal across a slow link, short enough not to be noticed at start.
+constexpr std::chrono::milliseconds attributes_timeout{250};
+constexpr std::uint8_t ctrl_z = 26;
 
 // What a window too small for the screen shows instead, wrapped to its width.
-std::string too_small_message(int columns, int rows, int needed_rows) {
-  const std::string text = "Quarnelis needs a terminal of at least 80 x " + std::to_string(needed_rows) +
-                           " characters; this one is " + std::to_string(columns) + " x " + std::to_string(rows) +
-                           ". Please make the window larger.";
+std::string too_small_message(int columns, int rows, const Screen& screen) {
+  const std::string size = "at least 80 x " + std::to_string(screen.rows()) + " characters; this one is " +
+                           std::to_string(columns) + " x " + std::to_string(rows) + ".";
+  const std::string text =
+      screen.mode() == ScreenMode::graphics
+          ? "The result needs a terminal of " + size +
+                " Make the window larger to see it, or press Enter to go back to the menu."
+          : "Quarnelis needs a terminal of " + size + " Please make the window larger.";
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : text.size();
   std::size_t line_start = 0;
@@ -48,16 +57,25 @@ std::string too_small_message(int columns, int rows, int needed_rows) {
   return out;
 }
 
+// What the terminal shows now, as far as this host knows.
+enum class Shown {
+  unknown,  // after start, a resize or a stop: everything must be drawn again
+  cells,    // the update writer's frame
+  picture,  // a pixel image of the graphics screen
+  message,  // the message that the window is too small
+};
+
 class TerminalHost final : public TerminalHostBase {
  public:
   TerminalHost(TerminalSession session, std::unique_ptr<TerminalSignals> signals, const DisplayChoice& choice,
-               ChafaTermInfo* term_info, std::vector<Key> type_ahead)
+               TermInfoHandle term_info, std::vector<Key> type_ahead, std::string_view typed_early)
       : session_(std::move(session)),
         signals_(std::move(signals)),
         choice_(choice),
-        term_info_(term_info),
+        term_info_(std::move(term_info)),
         type_ahead_(type_ahead.begin(), type_ahead.end()),
         writer_(choice.depth) {
+    decoder_.feed(typed_early, KeyDecoder::Clock::now());
     // Each change of the terminal, with its undo; restore() runs the undos last first.
     session_.push("\x1b[?1049h", "\x1b[?1049l");  // the alternate screen
     session_.push("", "\x1b[0m\x1b[H\x1b[2J");     // where there is none, at least a clean screen
@@ -65,8 +83,8 @@ class TerminalHost final : public TerminalHostBase {
     session_.push("\x1b[?25l", "\x1b[?25h");       // the cursor hidden
     session_.push("", "\x1b[0 q");                 // the user's cursor shape
     if (choice_.pixels == PixelProtocol::sixels && term_info_) {
-      const gchar* off = chafa_term_info_get_seq(term_info_, CHAFA_TERM_SEQ_DISABLE_SIXEL_SCROLLING);
-      const gchar* on = chafa_term_info_get_seq(term_info_, CHAFA_TERM_SEQ_ENABLE_SIXEL_SCROLLING);
+      const gchar* off = chafa_term_info_get_seq(term_info_.get(), CHAFA_TERM_SEQ_DISABLE_SIXEL_SCROLLING);
+      const gchar* on = chafa_term_info_get_seq(term_info_.get(), CHAFA_TERM_SEQ_ENABLE_SIXEL_SCROLLING);
       if (off && on) session_.push(off, on);
     }
     if (choice_.pixels == PixelProtocol::kitty) session_.push("", std::string(kitty_delete_images));
@@ -76,7 +94,6 @@ class TerminalHost final : public TerminalHostBase {
   ~TerminalHost() override {
     restore();
     ::close(session_.fd());
-    if (term_info_) chafa_term_info_unref(term_info_);
   }
 
   void show(const Screen& screen) override {
@@ -99,6 +116,11 @@ class TerminalHost final : public TerminalHostBase {
           sound_bell();
           continue;
         }
+        if (typed->key == Key::character(ctrl_z)) {
+          // As in any terminal program: the shell gets the terminal back until `fg`.
+          suspend();
+          continue;
+        }
         return typed->key;
       }
       wait_for_input(now);
@@ -118,12 +140,18 @@ class TerminalHost final : public TerminalHostBase {
   void entry_waiting(const Screen& screen) override { screen_ = &screen; }
 
   void restore() override {
+    const bool was_open = !session_.restored();
     session_.restore();
     signals_->uninstall();
+    if (was_open && !pixel_note_.empty()) {
+      // Once, where the user sees it after the run: a wish that could not be met.
+      std::fprintf(stderr, "quarnelis: QUARNELIS_GRAPHICS=pixels: %s; the pictures were drawn as symbols\n",
+                   pixel_note_.c_str());
+    }
   }
 
  private:
-  // Waits until the terminal has bytes, a signal came or a held-back Esc is due.
+  // Waits until the terminal has bytes, a signal came or held-back bytes are due.
   void wait_for_input(KeyDecoder::Clock::time_point now) {
     int timeout_ms = -1;
     if (auto deadline = decoder_.deadline()) {
@@ -149,27 +177,41 @@ class TerminalHost final : public TerminalHostBase {
     }
   }
 
-  // What recorded signals mean now: a break key, the end of the run, or a redraw.
+  // What recorded signals mean now: a break key, the end of the run, a stop or a redraw.
   std::optional<Key> act_on(const PendingSignals& pending) {
     if (pending.ending_signal != 0) end(128 + pending.ending_signal);
     if (pending.interrupt_otherwise) end(exit_status::break_key);
-    if (pending.continued) {
+    if (pending.stop) {
+      suspend();
+    } else if (pending.continued) {
+      // Stopped by something this program never saw (SIGSTOP): the shell may have changed the modes.
       session_.reapply();
-      pending_redraw_ = true;
-    }
-    if (pending.resized) {
+      redraw_all();
+    } else if (pending.resized) {
       refresh_size();
-      pending_redraw_ = true;
-    }
-    if (pending_redraw_) {
-      pending_redraw_ = false;
-      writer_.invalidate();
-      picture_shown_ = false;
-      message_shown_ = false;
-      if (screen_) draw(*screen_);
+      redraw_all();
     }
     if (pending.interrupt_while_waiting) return Key::special(ExtendedKey::ctrl_break);
     return std::nullopt;
+  }
+
+  // The terminal put back as it was found, the process stopped, and once it
+  // is continued the terminal set up again and the screen drawn anew.
+  void suspend() {
+    if (session_.restored()) return;
+    session_.suspend();
+    TerminalSignals::stop_process();
+    session_.reapply();
+    const PendingSignals meanwhile = signals_->take();
+    if (meanwhile.ending_signal != 0) end(128 + meanwhile.ending_signal);
+    refresh_size();
+    redraw_all();
+  }
+
+  void redraw_all() {
+    writer_.invalidate();
+    shown_ = Shown::unknown;
+    if (screen_) draw(*screen_);
   }
 
   [[noreturn]] void end(int status) {
@@ -193,42 +235,58 @@ class TerminalHost final : public TerminalHostBase {
     }
   }
 
-  // An image as tall as the terminal would scroll it when the cursor moves below it.
-  bool pixel_picture() const { return choice_.pixels && term_info_ && rows_ > Screen::graphics_rows; }
+  // Why the graphics screen cannot be a pixel image here; empty when it can.
+  std::string pixels_refused() const {
+    if (!choice_.pixels || !term_info_) return "this terminal has no way to show them";
+    if (pixel_scale(cell_width_, cell_height_) < 1) {
+      return "its character cells (" + std::to_string(cell_width_) + " x " + std::to_string(cell_height_) +
+             " pixels) are too small for 640 x 480";
+    }
+    // An image as tall as the terminal scrolls it, unless sixel scrolling can be turned off.
+    if (rows_ == Screen::graphics_rows && choice_.pixels != PixelProtocol::sixels) {
+      return "the terminal needs more than 30 rows for them";
+    }
+    return "";
+  }
 
   void draw(const Screen& screen) {
     if (session_.restored()) return;
     if (columns_ < Screen::columns || rows_ < screen.rows()) {
-      if (!message_shown_) {
-        session_.write_all(too_small_message(columns_, rows_, screen.rows()));
-        message_shown_ = true;
+      if (shown_ != Shown::message) {
+        session_.write_all(too_small_message(columns_, rows_, screen));
+        shown_ = Shown::message;
         writer_.invalidate();
-        picture_shown_ = false;
       }
       return;
     }
-    message_shown_ = false;
-    const bool changed = !drawn_revision_ || *drawn_revision_ != screen.revision() || drawn_mode_ != screen.mode();
+    // The screen stands in the middle of a larger terminal; text and graphics
+    // screens share their top row, so that nothing jumps between them.
+    const int left = (columns_ - Screen::columns) / 2;
+    const int top = std::max(0, (rows_ - Screen::max_rows) / 2);
+    const bool changed = !drawn_ || drawn_->revision != screen.revision() || drawn_->mode != screen.mode() ||
+                         drawn_->left != left || drawn_->top != top;
     std::string out;
-    if (screen.mode() == ScreenMode::graphics && pixel_picture()) {
-      if (changed || !picture_shown_) {
-        // A clean screen first: nothing of the text or an earlier message stays around the image.
-        out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
+    const std::string refused = screen.mode() == ScreenMode::graphics ? pixels_refused() : "";
+    if (screen.mode() == ScreenMode::graphics && choice_.pixels && refused.empty()) {
+      if (changed || shown_ != Shown::picture) {
+        // A clean black screen first: nothing of the text or an earlier message stays around the image.
+        out = "\x1b[?25l\x1b[0;40m\x1b[2J\x1b[H";
         if (choice_.pixels == PixelProtocol::kitty) out += kitty_delete_images;
-        out += qn::pixel_picture(screen, *choice_.pixels, term_info_, PixelArea{0, 0, cell_width_, cell_height_});
+        out += pixel_picture(screen, *choice_.pixels, term_info_.get(),
+                             PixelArea{left, top, cell_width_, cell_height_});
         writer_.invalidate();
-        picture_shown_ = true;
+        shown_ = Shown::picture;
       }
     } else {
-      if (picture_shown_) {
-        if (choice_.pixels == PixelProtocol::kitty) out += kitty_delete_images;
-        writer_.invalidate();
-        picture_shown_ = false;
+      if (screen.mode() == ScreenMode::graphics && choice_.pixels_asked_for && pixel_note_.empty()) {
+        pixel_note_ = refused;
       }
-      if (changed || !frame_valid_) {
+      if (shown_ == Shown::picture && choice_.pixels == PixelProtocol::kitty) out += kitty_delete_images;
+      if (shown_ != Shown::cells) writer_.invalidate();
+      if (changed) {
         frame_ = screen.mode() == ScreenMode::text ? text_mode_frame(screen) : line_art_frame(screen);
-        frame_valid_ = true;
       }
+      writer_.set_origin(top, left);
       const EntryCursor& entry = screen.entry_cursor();
       CursorView cursor{entry.waiting, entry.insert, entry.row, entry.column, std::nullopt};
       if (entry.waiting) {
@@ -238,16 +296,24 @@ class TerminalHost final : public TerminalHostBase {
                               : Pen{CellColour::palette(screen.foreground()), CellColour::palette(0), false};
       }
       out += writer_.update(frame_, cursor);
+      shown_ = Shown::cells;
     }
-    drawn_revision_ = screen.revision();
-    drawn_mode_ = screen.mode();
+    drawn_ = Drawn{screen.revision(), screen.mode(), left, top};
     if (!out.empty()) session_.write_all(out);
   }
+
+  // What the last draw was made from.
+  struct Drawn {
+    std::uint64_t revision = 0;
+    ScreenMode mode = ScreenMode::text;
+    int left = 0;
+    int top = 0;
+  };
 
   TerminalSession session_;
   std::unique_ptr<TerminalSignals> signals_;
   DisplayChoice choice_;
-  ChafaTermInfo* term_info_;
+  TermInfoHandle term_info_;
   std::deque<Key> type_ahead_;
   KeyDecoder decoder_;
   UpdateWriter writer_;
@@ -256,37 +322,76 @@ class TerminalHost final : public TerminalHostBase {
   int rows_ = Screen::max_rows;
   int cell_width_ = Screen::cell_width;
   int cell_height_ = Screen::cell_height;
-  std::optional<std::uint64_t> drawn_revision_;
-  ScreenMode drawn_mode_ = ScreenMode::text;
+  std::optional<Drawn> drawn_;
   TerminalFrame frame_{};
-  bool frame_valid_ = false;
-  bool picture_shown_ = false;
-  bool message_shown_ = false;
-  bool pending_redraw_ = false;
+  Shown shown_ = Shown::unknown;
+  std::string pixel_note_;
 };
+
+struct Opened {
+  std::unique_ptr<TerminalSignals> signals;
+  std::optional<TerminalSession> session;
+};
+
+// Raw mode and the signal handlers, or `error`; `fd` is closed on failure.
+std::optional<Opened> open_session(int fd, std::string& error) {
+  Opened opened;
+  opened.signals = std::make_unique<TerminalSignals>();
+  if (!opened.signals->installed()) {
+    error = "the terminal is already in use by this program";
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::optional<TerminalSession> session = TerminalSession::open(fd, error);
+  if (!session) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  opened.session.emplace(std::move(*session));
+  return opened;
+}
+
+TermInfoHandle term_info_for(const DisplayChoice& choice, ChafaTermInfo* detected) {
+  if (!choice.pixels) return TermInfoHandle(detected);
+  return TermInfoHandle(term_info_for_pixels(detected, *choice.pixels));
+}
 
 }  // namespace
 
 std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, const DisplayChoice& choice, ChafaTermInfo* term_info,
                                                      std::vector<Key> type_ahead, std::string& error) {
-  if (choice.pixels) term_info = term_info_for_pixels(term_info, *choice.pixels);
-  auto release = [&] {
+  TermInfoHandle info = term_info_for(choice, term_info);
+  std::optional<Opened> opened = open_session(fd, error);
+  if (!opened) return nullptr;
+  return std::make_unique<TerminalHost>(std::move(*opened->session), std::move(opened->signals), choice,
+                                        std::move(info), std::move(type_ahead), "");
+}
+
+std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, TerminalEnvironment environment,
+                                                     ChafaTermInfo* term_info, std::vector<Key> type_ahead,
+                                                     std::string& error) {
+  TermInfoHandle detected(term_info);
+  if (!choose_display(environment, error)) {  // a bad setting is refused before the terminal is touched
     ::close(fd);
-    if (term_info) chafa_term_info_unref(term_info);
-  };
-  auto signals = std::make_unique<TerminalSignals>();
-  if (!signals->installed()) {
-    error = "the terminal is already in use by this program";
-    release();
     return nullptr;
   }
-  std::optional<TerminalSession> session = TerminalSession::open(fd, error);
-  if (!session) {
-    release();
+  std::optional<Opened> opened = open_session(fd, error);
+  if (!opened) return nullptr;
+  std::string typed_early;
+  if (worth_asking_attributes(environment)) {
+    AttributesReply reply = ask_device_attributes(fd, attributes_timeout);
+    environment.reports_sixels = reply.answer && attributes_have_sixels(*reply.answer);
+    typed_early = std::move(reply.other_bytes);
+  }
+  const std::optional<DisplayChoice> choice = choose_display(environment, error);
+  if (!choice) {
+    opened->session->restore();
+    ::close(fd);
     return nullptr;
   }
-  return std::make_unique<TerminalHost>(std::move(*session), std::move(signals), choice, term_info,
-                                        std::move(type_ahead));
+  TermInfoHandle info = term_info_for(*choice, detected.release());
+  return std::make_unique<TerminalHost>(std::move(*opened->session), std::move(opened->signals), *choice,
+                                        std::move(info), std::move(type_ahead), typed_early);
 }
 
 }  // namespace qn

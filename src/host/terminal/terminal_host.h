@@ -17,4 +17,10 @@ namespace qn {
 std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, const DisplayChoice& choice, ChafaTermInfo* term_info,
                                                      std::vector<Key> type_ahead, std::string& error);
 
+// The same with the display chosen from `environment`, once the terminal has
+// been asked for its device attributes where the answer could matter.
+std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, TerminalEnvironment environment,
+                                                     ChafaTermInfo* term_info, std::vector<Key> type_ahead,
+                                                     std::string& error);
+
 }  // namespace qn

@@ -73,6 +73,14 @@ void TerminalSession::restore() {
   ::tcsetattr(fd_, TCSADRAIN, &original_);
 }
 
+void TerminalSession::suspend() {
+  if (restored_) return;
+  std::string undo;
+  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) undo += it->undo;
+  write_all(undo);
+  ::tcsetattr(fd_, TCSADRAIN, &original_);
+}
+
 void TerminalSession::reapply() {
   if (restored_) return;
   ::tcsetattr(fd_, TCSADRAIN, &raw_);

@@ -25,6 +25,9 @@ class TerminalSession {
   // Undoes every change, last first, and closes nothing; safe to call more than once.
   void restore();
   bool restored() const { return restored_; }
+  // Before the process stops: the terminal as it was found, the changes kept
+  // for reapply().
+  void suspend();
   // After the process was stopped and continued: the shell may have changed
   // the modes, so raw mode and every pushed change are made again.
   void reapply();

@@ -1,6 +1,7 @@
 #include "host/terminal/terminal_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 namespace qn {
 namespace {
 
-constexpr std::array recorded_signals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
+constexpr std::array recorded_signals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP};
 constexpr std::array fatal_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 
 volatile std::sig_atomic_t g_waiting = 0;
@@ -21,6 +22,7 @@ volatile std::sig_atomic_t g_interrupt_other = 0;
 volatile std::sig_atomic_t g_ending = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_stop = 0;
 int g_pipe[2] = {-1, -1};
 bool g_active = false;
 
@@ -48,6 +50,7 @@ void record(int signo) {
       break;
     case SIGWINCH: g_resized = 1; break;
     case SIGCONT: g_continued = 1; break;
+    case SIGTSTP: g_stop = 1; break;
     default: break;
   }
   if (g_pipe[1] >= 0) {
@@ -86,6 +89,7 @@ TerminalSignals::TerminalSignals() {
   g_ending = 0;
   g_resized = 0;
   g_continued = 0;
+  g_stop = 0;
   struct sigaction action {};
   action.sa_handler = record;
   sigemptyset(&action.sa_mask);
@@ -134,12 +138,32 @@ PendingSignals TerminalSignals::take() {
   pending.ending_signal = g_ending;
   pending.resized = g_resized != 0;
   pending.continued = g_continued != 0;
+  pending.stop = g_stop != 0;
   g_interrupt_waiting = 0;
   g_interrupt_other = 0;
   g_resized = 0;
   g_continued = 0;
+  g_stop = 0;
   // An ending signal stays recorded: the run is over whoever looks next.
   return pending;
+}
+
+void TerminalSignals::stop_process() {
+  // The default action stops the process; this returns once it is continued.
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction recording {};
+  ::sigaction(SIGTSTP, &stop, &recording);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigset_t before;
+  ::pthread_sigmask(SIG_UNBLOCK, &tstp, &before);
+  ::raise(SIGTSTP);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGTSTP, &recording, nullptr);
+  g_stop = 0;
 }
 
 void TerminalSignals::set_waiting(bool waiting) { g_waiting = waiting ? 1 : 0; }

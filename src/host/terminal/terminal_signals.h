@@ -12,6 +12,7 @@ struct PendingSignals {
   int ending_signal = 0;                 // SIGTERM or SIGHUP, 0 if none
   bool resized = false;                  // SIGWINCH
   bool continued = false;                // SIGCONT
+  bool stop = false;                     // SIGTSTP: put the terminal back, then stop
 };
 
 // The process's signal handling while a terminal host is open. Handlers only
@@ -31,6 +32,9 @@ class TerminalSignals {
   int wake_fd() const;
   // Takes what was recorded and empties the pipe.
   PendingSignals take();
+  // Stops the process as SIGTSTP's default action does, until SIGCONT; the
+  // caller puts the terminal back before and sets it up again after.
+  static void stop_process();
   // Marks the time spent waiting for a key, which decides what SIGINT means.
   static void set_waiting(bool waiting);
 

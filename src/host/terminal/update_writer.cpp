@@ -12,13 +12,20 @@ std::string csi(int n, char final) {
   return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
 }
 
-std::string cursor_position(int row, int column) {
+std::string cursor_position_on_terminal(int row, int column) {
   if (row == 1 && column == 1) return "\x1b[H";
   if (column == 1) return "\x1b[" + std::to_string(row) + "H";
   return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
 }
 
 }  // namespace
+
+void UpdateWriter::set_origin(int top, int left) {
+  if (top == top_ && left == left_) return;
+  top_ = top;
+  left_ = left;
+  invalidate();
+}
 
 void UpdateWriter::invalidate() {
   shown_.reset();
@@ -29,7 +36,7 @@ void UpdateWriter::invalidate() {
 }
 
 std::string UpdateWriter::move_to(int row, int column, const TerminalFrame& next) const {
-  std::string best = cursor_position(row, column);
+  std::string best = cursor_position_on_terminal(row + top_, column + left_);
   if (!at_) return best;
   const Position from = *at_;
   if (from.row == row && from.column == column && !from.stuck) return {};
@@ -41,10 +48,10 @@ std::string UpdateWriter::move_to(int row, int column, const TerminalFrame& next
   else if (dr < 0) vertical = csi(-dr, 'A');
 
   std::string horizontal;
-  if (column == 1) {
+  if (column == 1 && left_ == 0) {
     horizontal = "\r";
-  } else if (from.stuck) {
-    horizontal = csi(column, 'G');
+  } else if (from.stuck || column == 1) {
+    horizontal = csi(column + left_, 'G');
   } else if (column == from.column) {
     horizontal.clear();
   } else if (column > from.column) {
@@ -81,9 +88,16 @@ void UpdateWriter::write_cell(std::string& out, int row, int column, const Termi
 std::string UpdateWriter::update(const TerminalFrame& next, const CursorView& cursor) {
   std::string out;
   if (!shown_ || shown_->rows != next.rows) {
-    // Nothing on the screen can be relied on: start from a cleared one.
-    out += "\x1b[0m\x1b[2J";
+    // Nothing on the screen can be relied on: start from a cleared one, and
+    // clear it in black, not in the terminal's own background, for the margins.
+    out += "\x1b[0m";
     pen_.reset();
+    if (top_ > 0 || left_ > 0) {
+      const Pen black{CellColour::palette(7), CellColour::palette(0), false};
+      out += pen_change(pen_, black, depth_);
+      pen_ = black;
+    }
+    out += "\x1b[2J";
     at_.reset();
     shown_.reset();
   }

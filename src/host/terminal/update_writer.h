@@ -30,6 +30,9 @@ class UpdateWriter {
   std::string update(const TerminalFrame& next, const CursorView& cursor);
   // After anything else was written (a picture, a message, a resize): the next update clears and redraws all.
   void invalidate();
+  // Where the frame's top left cell stands in the terminal: `top` rows and
+  // `left` columns of margin, kept black. A change redraws everything.
+  void set_origin(int top, int left);
   ColourDepth depth() const { return depth_; }
 
  private:
@@ -45,6 +48,8 @@ class UpdateWriter {
   void write_cell(std::string& out, int row, int column, const TerminalCell& cell, const TerminalFrame& next);
 
   ColourDepth depth_;
+  int top_ = 0;
+  int left_ = 0;
   std::optional<TerminalFrame> shown_;
   std::optional<Pen> pen_;
   std::optional<Position> at_;
