@@ -4,10 +4,17 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <array>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "host/terminal/pixel_picture.h"
+#include "host/terminal/pixel_sequences.h"
 #include "host/terminal/terminal_host.h"
+#include "screen/palette.h"
 #include "screen/screen.h"
 
 namespace qn {
@@ -158,6 +165,156 @@ TEST(TerminalPixelPicture, SixelImageFitsTheCellsAndLeavesNothingBehind) {
 
     host->restore();
     EXPECT_NE(pty.output().find("\x1b[?80l"), std::string::npos) << "sixel scrolling not given back";
+  }
+}
+
+// A sixel image decoded: its palette colours by register and its pixels as registers.
+struct SixelImage {
+  std::map<int, Rgb> colours;
+  int width = 0;
+  int height = 0;
+  std::vector<int> pixels;  // -1 where nothing was drawn
+  int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Reads the data of one sixel DCS (after its 'q') up to the ST.
+SixelImage decode_sixels(std::string_view data) {
+  SixelImage image;
+  std::size_t i = 0;
+  auto number = [&] {
+    int value = 0;
+    while (i < data.size() && data[i] >= '0' && data[i] <= '9') value = value * 10 + (data[i++] - '0');
+    return value;
+  };
+  if (i < data.size() && data[i] == '"') {
+    ++i;
+    number();
+    ++i;
+    number();
+    ++i;
+    image.width = number();
+    ++i;
+    image.height = number();
+  }
+  image.pixels.assign(static_cast<std::size_t>(image.width * image.height), -1);
+  int colour = 0, x = 0, band = 0;
+  auto put = [&](char sixel, int count) {
+    const int bits = sixel - '?';
+    for (int k = 0; k < count; ++k, ++x) {
+      for (int b = 0; b < 6; ++b) {
+        const int y = band * 6 + b;
+        if ((bits >> b) & 1 && x < image.width && y < image.height) {
+          image.pixels[static_cast<std::size_t>(y * image.width + x)] = colour;
+        }
+      }
+    }
+  };
+  while (i < data.size() && data[i] != '\x1b') {
+    const char c = data[i];
+    if (c == '#') {
+      ++i;
+      colour = number();
+      if (i < data.size() && data[i] == ';') {
+        ++i;
+        number();  // the colour system: 2, RGB in percent
+        std::array<int, 3> rgb{};
+        for (int& part : rgb) {
+          ++i;
+          part = number() * 255 / 100;
+        }
+        image.colours[colour] = Rgb{static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                                    static_cast<std::uint8_t>(rgb[2])};
+      }
+    } else if (c == '!') {
+      ++i;
+      const int count = number();
+      put(data[i++], count);
+    } else if (c == '$') {
+      x = 0;
+      ++i;
+    } else if (c == '-') {
+      x = 0;
+      ++band;
+      ++i;
+    } else if (c >= '?' && c <= '~') {
+      put(c, 1);
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return image;
+}
+
+// The palette colour nearest to a colour a sixel register was given in percent.
+int palette_index_of(const Rgb& c) {
+  int best = 0, best_distance = 1 << 30;
+  for (int i = 0; i < 16; ++i) {
+    const Rgb p = standard_palette[static_cast<std::size_t>(i)];
+    const int d = (p.red - c.red) * (p.red - c.red) + (p.green - c.green) * (p.green - c.green) +
+                  (p.blue - c.blue) * (p.blue - c.blue);
+    if (d < best_distance) {
+      best = i;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+// Every pixel of the picture a square of `scale` x `scale` image pixels of its
+// own colour, the picture at (x0, y0), black around it, and no colour but the 16.
+TEST(TerminalPixelPicture, SixelPictureIsWholePixelsOfThePaletteCentred) {
+  struct Case {
+    const char* what;
+    int left, top, cell_width, cell_height;
+    int scale, x0, y0;
+  };
+  const Case cases[] = {
+      {"9 x 19 cells (xterm's 720 x 570)", 0, 0, 9, 19, 1, 40, 45},
+      {"20 x 32 cells, centred in 100 x 40", 10, 5, 20, 32, 2, 200 + 160, 160 - 4},  // clear of the cut band
+      {"8 x 16 cells", 0, 0, 8, 16, 1, 0, 0},
+  };
+  QuietHost quiet;
+  Screen screen(quiet);
+  screen.enter_graphics_mode();
+  for (int colour = 0; colour < 16; ++colour) {  // every colour, in stripes, and single pixels
+    screen.set_foreground(colour);
+    screen.draw_box(colour * 20, 100, colour * 20 + 10, 300);
+  }
+  screen.set_foreground(14);
+  screen.plot_point(639, 479);
+  screen.plot_point(0, 0);
+  char term[] = "TERM=xterm";
+  char* environment[] = {term, nullptr};
+  TermInfoHandle info(term_info_for_pixels(chafa_term_db_detect(chafa_term_db_get_default(), environment),
+                                           PixelProtocol::sixels));
+  for (const Case& c : cases) {
+    ASSERT_EQ(pixel_scale(c.cell_width, c.cell_height), c.scale) << c.what;
+    const std::string printed =
+        pixel_picture(screen, PixelProtocol::sixels, info.get(), PixelArea{c.left, c.top, c.cell_width, c.cell_height});
+    const std::size_t q = printed.find('q');
+    ASSERT_NE(q, std::string::npos) << c.what;
+    const SixelImage image = decode_sixels(std::string_view(printed).substr(q + 1));
+    ASSERT_EQ(image.width, (c.left + 80) * c.cell_width) << c.what;
+    ASSERT_LE(image.height, (c.top + 30) * c.cell_height) << c.what;
+    std::set<int> used;
+    for (const auto& [index, colour] : image.colours) used.insert(palette_index_of(colour));
+    EXPECT_LE(image.colours.size(), 16u) << c.what << ": colours made up by scaling";
+    int wrong = 0;
+    for (int y = 0; y < image.height && wrong < 5; ++y) {
+      for (int x = 0; x < image.width && wrong < 5; ++x) {
+        const int px = (x - c.x0) / c.scale, py = (y - c.y0) / c.scale;
+        const bool inside = x >= c.x0 && y >= c.y0 && px < Screen::width && py < Screen::height;
+        const int wanted = inside ? screen.pixel(px, py) : 0;
+        const int register_ = image.at(x, y);
+        const int got = register_ < 0 ? -1 : palette_index_of(image.colours.at(register_));
+        if (got != wanted) {
+          ADD_FAILURE() << c.what << ": image pixel (" << x << ", " << y << ") is colour " << got << ", not "
+                        << wanted;
+          ++wrong;
+        }
+      }
+    }
   }
 }
 
