@@ -164,5 +164,25 @@ TEST(KeyDecoder, EndlessSequenceIsDroppedNotHeldForever) {
   EXPECT_EQ(decoder.next(t0), TypedKey::of(Key::character('z')));
 }
 
+// The terminal's answer to the attributes query may come late and in pieces;
+// no part of it is ever a key, and keys after it are.
+TEST(KeyDecoder, ALateAnswerInPiecesIsNeverKeys) {
+  KeyDecoder decoder(50ms);
+  const Clock::time_point t0{};
+  decoder.feed("\x1b[?63;4", t0);
+  EXPECT_EQ(decoder.next(t0 + 200ms), std::nullopt);  // well past the Esc timeout: still waiting
+  EXPECT_EQ(*decoder.deadline(), t0 + KeyDecoder::report_timeout);
+  decoder.feed("c" "q", t0 + 300ms);
+  EXPECT_EQ(decoder.next(t0 + 300ms), TypedKey::of(Key::character('q')));
+  EXPECT_TRUE(decoder.empty());
+
+  // The rest never comes: what came is dropped, and typing goes on.
+  decoder.feed("\x1b[?6", t0 + 1s);
+  EXPECT_EQ(decoder.next(t0 + 1s + KeyDecoder::report_timeout), std::nullopt);
+  EXPECT_TRUE(decoder.empty());
+  decoder.feed("1", t0 + 3s);
+  EXPECT_EQ(decoder.next(t0 + 3s), TypedKey::of(Key::character('1')));
+}
+
 }  // namespace
 }  // namespace qn
