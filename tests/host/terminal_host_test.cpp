@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <chafa.h>
+
 #include "host/terminal/open_terminal.h"
 #include "host/terminal/terminal_host.h"
 #include "screen/program_end.h"
@@ -208,6 +210,142 @@ TEST_F(TerminalHostOnPty, FatalSignalRestoresTheTerminalBeforeDying) {
   const std::string bytes = output();
   EXPECT_NE(bytes.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(bytes.find("\x1b[?1049l"), std::string::npos);
+}
+
+struct NoKeys : Host {
+  void show(const Screen&) override {}
+  Key read_key() override { return keys::enter; }
+  void discard_type_ahead() override {}
+  void sound_bell() override {}
+  void entry_waiting(const Screen&) override {}
+};
+
+// Stopping with SIGTSTP (kill -TSTP, or the shell's job control) and typing
+// Ctrl-Z take one path: the terminal given back as it was found before the
+// process stops, set up again and drawn anew when it is continued.
+TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
+  struct Case {
+    const char* what;
+    bool typed;
+  };
+  for (const Case c : {Case{"SIGTSTP", false}, Case{"Ctrl-Z", true}}) {
+    output();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A process group of its own whose parent is in the session: a stop signal stops it.
+      ::setpgid(0, 0);
+      std::string error;
+      auto stopped = make_terminal_host(::dup(terminal), DisplayChoice{}, nullptr, {}, error);
+      if (!stopped) ::_exit(3);
+      NoKeys quiet;
+      Screen screen(quiet);
+      screen.print_text("HELLO");
+      stopped->show(screen);
+      try {
+        for (;;) stopped->read_key();
+      } catch (const ProgramEnd& end) {
+        ::_exit(end.status);
+      }
+    }
+    ASSERT_NE(output(std::chrono::milliseconds(2000)).find("HELLO"), std::string::npos) << c.what;
+    if (c.typed) {
+      type("");
+    } else {
+      ::kill(child, SIGTSTP);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child) << c.what;
+    ASSERT_TRUE(WIFSTOPPED(status)) << c.what;
+    EXPECT_TRUE(cooked()) << c.what;
+    const std::string given_back = output();
+    EXPECT_NE(given_back.find("\x1b[?1049l"), std::string::npos) << c.what << ": still on the alternate screen";
+    EXPECT_NE(given_back.find("\x1b[?25h"), std::string::npos) << c.what << ": the cursor left hidden";
+
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, WCONTINUED), child) << c.what;
+    const std::string again = output(std::chrono::milliseconds(2000));
+    EXPECT_NE(again.find("\x1b[?1049h"), std::string::npos) << c.what;
+    EXPECT_NE(again.find("HELLO"), std::string::npos) << c.what << ": not drawn again";
+    EXPECT_FALSE(cooked()) << c.what;
+
+    ::kill(child, SIGTERM);
+    ASSERT_EQ(::waitpid(child, &status, 0), child) << c.what;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << c.what << " " << status;
+    EXPECT_TRUE(cooked()) << c.what;
+  }
+}
+
+// The terminal asked for its attributes: the answer picks sixels, and what
+// was typed meanwhile is read as keys, the answer never.
+TEST_F(TerminalHostOnPty, TheAttributesAnswerChoosesSixelsAndIsNoKey) {
+  std::thread far_end([this] {
+    char query[8];
+    pollfd fd{emulator, POLLIN, 0};
+    if (::poll(&fd, 1, 2000) <= 0 || ::read(emulator, query, 3) != 3) return;
+    type("7\x1b[?63;1;4c8");
+  });
+  std::string error;
+  char term[] = "TERM=xterm";
+  char* environment[] = {term, nullptr};
+  TerminalEnvironment xterm;
+  xterm.term = "xterm";
+  host = make_terminal_host(terminal, xterm, chafa_term_db_detect(chafa_term_db_get_default(), environment), {},
+                            error);
+  far_end.join();
+  ASSERT_NE(host, nullptr) << error;
+  EXPECT_NE(output().find("\x1b[?80h"), std::string::npos) << "sixel scrolling not turned off: no sixels chosen";
+  EXPECT_EQ(host->read_key(), Key::character('7'));
+  EXPECT_EQ(host->read_key(), Key::character('8'));
+  type("9");
+  EXPECT_EQ(host->read_key(), Key::character('9'));
+}
+
+class LargePty : public TerminalHostOnPty {
+ protected:
+  void SetUp() override { open_pty(200, 60); }
+};
+
+// In a larger terminal the screen stands in the middle, the margin cleared in black.
+TEST_F(LargePty, TheScreenIsCentredOnBlack) {
+  start();
+  output();
+  NoKeys quiet;
+  Screen screen(quiet);
+  screen.set_cursor(1, 1);
+  screen.print_text("TOP LEFT");
+  host->show(screen);
+  const std::string drawn = output();
+  const std::size_t clear = drawn.find("\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_NE(drawn.rfind("40m", clear), std::string::npos) << "the margin is not cleared in black";
+  // 60 columns and 15 rows of margin: the screen's first cell is the terminal's (16, 61).
+  EXPECT_NE(drawn.find("\x1b[16;61H"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("TOP LEFT"), std::string::npos);
+}
+
+class ShortPty : public TerminalHostOnPty {
+ protected:
+  void SetUp() override { open_pty(80, 24); }
+};
+
+TEST_F(ShortPty, AResultTooTallSaysSoAndHowLargeTheTerminalMustBe) {
+  start();
+  output();
+  NoKeys quiet;
+  Screen screen(quiet);
+  screen.enter_graphics_mode();
+  screen.set_cursor(30, 1);
+  screen.print_text("Press <ENTER>");
+  host->show(screen);
+  std::string message = output();
+  for (std::size_t at; (at = message.find("\r\n")) != std::string::npos;) message.replace(at, 2, " ");
+  EXPECT_NE(message.find("The result needs a terminal of at least 80 x 30 characters; this one is 80 x 24."),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("press Enter to go back to the menu"), std::string::npos) << message;
+  type("\r");
+  EXPECT_EQ(host->read_key(), keys::enter);
 }
 
 TEST(TerminalHostOpen, SomethingThatIsNoTerminalIsRefused) {
