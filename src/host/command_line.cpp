@@ -154,6 +154,12 @@ std::string help_text(const Environment& environment) {
       "  table             shows the potentiometer table and what makes it unfit, or writes\n"
       "                    one from a list of values\n"
       "\n"
+      "Environment:\n"
+      "  QUARNELIS_GRAPHICS  pixels or symbols: how the terminal display shows the result\n"
+      "                      pictures (sixel, kitty or iTerm2 images, or characters); by\n"
+      "                      default images where the terminal has them, outside tmux and screen\n"
+      "  QUARNELIS_DRIVE_C   the directory for drive C: when --drive-c is not given\n"
+      "\n"
       "Drive C: in use now: ";
   text += drive_c ? drive_c->string() : std::string("(unknown: HOME is not set)");
   text +=

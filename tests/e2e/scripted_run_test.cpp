@@ -194,6 +194,7 @@ TEST(ScriptedRunCommandLine, HelpNamesTheDriveInUseAndTheExitStatuses) {
   for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  130 "}) {
     EXPECT_NE(result.out.find(status), std::string::npos) << status;
   }
+  EXPECT_NE(result.out.find("QUARNELIS_GRAPHICS  pixels or symbols"), std::string::npos) << result.out;
   const auto version = run_executable(QN_EXECUTABLE, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quarnelis ", 0), 0u);

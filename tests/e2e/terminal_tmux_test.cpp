@@ -103,9 +103,9 @@ class Pane {
     if (!socket_path.empty()) fs::remove(socket_path, ignored);
   }
 
-  void start(const std::string& arguments) {
+  void start(const std::string& arguments, const std::string& term = "tmux-256color") {
     // COLORTERM empty: the 16 ANSI colours, which capture-pane gives back as they were sent.
-    const std::string program = "env TERM=tmux-256color COLORTERM= " + quoted(QN_EXECUTABLE) + " " + arguments +
+    const std::string program = "env TERM=" + term + " COLORTERM= " + quoted(QN_EXECUTABLE) + " " + arguments +
                                 "; echo QN_EXIT=$?; sleep 60";
     tmux("-f /dev/null new-session -d -x 80 -y 30 " + quoted(program));
     tmux("set-option -g status off");
@@ -278,6 +278,22 @@ TEST_F(TerminalInTmux, CtrlCAtAnEntryEndsTheRunAndRestoresTheTerminal) {
   start_at_menu();
   pane.keys("2 C-c");
   pane.expect_restored(130);
+}
+
+// A terminal that cannot move its cursor gets the one-line refusal a
+// non-terminal gets, and the terminal is left alone.
+TEST_F(TerminalInTmux, ATerminalWithoutCursorAddressingIsRefused) {
+  for (const char* term : {"dumb", ""}) {
+    Pane refused;
+    refused.start("--drive-c " + quoted(drive_c.string()), term);
+    ASSERT_TRUE(refused.wait_for("QN_EXIT=2")) << term << ": " << refused.text();
+    const std::string text = refused.text();
+    EXPECT_NE(text.find("quarnelis: standard input and output must be a terminal for the terminal display"),
+              std::string::npos)
+        << term << ": " << text;
+    EXPECT_NE(text.find("--display headless"), std::string::npos) << term << ": " << text;
+    EXPECT_EQ(refused.tmux("display -p -t 0 '#{alternate_on}'"), "0\n") << term;
+  }
 }
 
 }  // namespace
