@@ -27,6 +27,8 @@ TEST(DisplayChoice, FollowsTheEnvironment) {
        PixelProtocol::sixels},
       {"asked for symbols", {"", "symbols", "xterm-kitty", false, false, true, false}, ColourDepth::ansi16,
        std::nullopt},
+      {"xterm -ti vt340 says it has sixels", {"", "", "xterm", false, false, false, false, true}, ColourDepth::ansi16,
+       PixelProtocol::sixels},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -35,6 +37,29 @@ TEST(DisplayChoice, FollowsTheEnvironment) {
     EXPECT_EQ(choice->depth, c.depth) << c.what;
     EXPECT_EQ(choice->pixels, c.pixels) << c.what;
   }
+}
+
+TEST(DisplayChoice, TheTerminalIsAskedOnlyWhereItsAnswerCouldChooseSixels) {
+  struct Case {
+    const char* what;
+    TerminalEnvironment environment;
+    bool ask;
+  };
+  const Case cases[] = {
+      {"plain xterm", {"", "", "xterm-256color", false, false, false, false}, true},
+      {"inside tmux", {"", "", "tmux-256color", true, false, false, false}, false},
+      {"inside screen", {"", "", "screen", false, false, false, false}, false},
+      {"kitty is known", {"", "", "xterm-kitty", false, false, true, false}, false},
+      {"chafa knows its sixels", {"", "", "foot", false, true, false, false}, false},
+      {"asked for symbols", {"", "symbols", "xterm", false, false, false, false}, false},
+      {"asked for pixels", {"", "pixels", "xterm", false, false, false, false}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(worth_asking_attributes(c.environment), c.ask) << c.what;
+  std::string error;
+  const std::optional<DisplayChoice> forced =
+      choose_display(TerminalEnvironment{"", "pixels", "xterm", false, false, false, false}, error);
+  ASSERT_TRUE(forced);
+  EXPECT_TRUE(forced->pixels_asked_for);
 }
 
 TEST(DisplayChoice, UnknownGraphicsSettingIsAnError) {

@@ -168,6 +168,44 @@ TEST(TerminalPixelPicture, SixelImageFitsTheCellsAndLeavesNothingBehind) {
   }
 }
 
+// Pixels asked for where the cells are too small for the picture: the
+// picture as characters, and one line about it once the terminal is back.
+TEST(TerminalPixelPicture, PixelsThatCannotBeShownAreSaidSoOnce) {
+  PixelPty pty(400, 320);  // 5 x 8 pixel cells
+  ASSERT_TRUE(pty.ok);
+  std::string error;
+  DisplayChoice forced{ColourDepth::ansi16, PixelProtocol::sixels, true};
+  auto host = make_terminal_host(pty.terminal, forced, plain_xterm(), {}, error);
+  ASSERT_NE(host, nullptr) << error;
+  pty.output();
+  QuietHost quiet;
+  Screen screen(quiet);
+  draw_a_picture(screen);
+  const std::string first = shown(*host, screen, pty);
+  EXPECT_EQ(first.find("\x1bP"), std::string::npos) << "an image where none fits";
+  EXPECT_NE(first.find("┌"), std::string::npos) << "the picture is not drawn as characters";
+  screen.plot_point(1, 1);
+  shown(*host, screen, pty);
+
+  int err_pipe[2];
+  ASSERT_EQ(::pipe(err_pipe), 0);
+  const int saved_err = ::dup(STDERR_FILENO);
+  ::dup2(err_pipe[1], STDERR_FILENO);
+  host->restore();
+  host->restore();
+  std::fflush(stderr);
+  ::dup2(saved_err, STDERR_FILENO);
+  ::close(saved_err);
+  ::close(err_pipe[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(err_pipe[0]);
+  EXPECT_EQ(said,
+            "quarnelis: QUARNELIS_GRAPHICS=pixels: its character cells (5 x 8 pixels) are too small for 640 x 480; "
+            "the pictures were drawn as symbols\n");
+}
+
 // A sixel image decoded: its palette colours by register and its pixels as registers.
 struct SixelImage {
   std::map<int, Rgb> colours;
