@@ -1,13 +1,15 @@
 // The result screen drawn for a terminal without pixel graphics: the line-art
 // cells of the picture and the bytes of a full redraw (goal: at most 2 ms).
-// The ratio counter sets it against one fill of the whole results frame,
-// timed in the same loop, so that machine load affects both alike.
+// Ratio counters set it against one fill of the whole results frame, and a
+// sixel picture against it, each pair timed in the same loop, so that machine
+// load affects both alike.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "design/design_context.h"
 #include "host/terminal/line_art_cells.h"
+#include "host/terminal/pixel_picture.h"
 #include "host/terminal/update_writer.h"
 #include "present/presentation_stages.h"
 #include "screen/host.h"
@@ -92,5 +94,36 @@ void BM_symbols_picture_over_frame_fill(benchmark::State& state) {
   state.SetLabel("symbols picture / frame fill");
 }
 BENCHMARK(BM_symbols_picture_over_frame_fill)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same screen as a sixel image for xterm's 9 x 19 pixel cells, and at
+// twice the size for 20 x 32 cells, against the symbols picture in the same loop.
+void BM_sixel_picture_over_symbols(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  const int cell_width = static_cast<int>(state.range(0));
+  const int cell_height = static_cast<int>(state.range(1));
+  ResultScreen result;
+  qn::UpdateWriter writer(qn::ColourDepth::ansi16);
+  clock::duration sixel_time{};
+  clock::duration symbols_time{};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto start = clock::now();
+    benchmark::DoNotOptimize(draw_symbols(result.screen, writer));
+    const auto middle = clock::now();
+    bytes = qn::pixel_picture(result.screen, qn::PixelProtocol::sixels, nullptr,
+                              qn::PixelArea{0, 0, cell_width, cell_height})
+                .size();
+    benchmark::DoNotOptimize(bytes);
+    const auto end = clock::now();
+    symbols_time += middle - start;
+    sixel_time += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+  }
+  state.counters["ratio"] =
+      std::chrono::duration<double>(sixel_time).count() / std::chrono::duration<double>(symbols_time).count();
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetLabel("sixel picture / symbols picture");
+}
+BENCHMARK(BM_sixel_picture_over_symbols)->Args({9, 19})->Args({20, 32})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,10 +39,10 @@ ChafaTermInfo* plain_xterm() {
 
 // A terminal of 80 x 40 cells on a pseudo-terminal; the test reads what the host writes.
 struct PixelPty {
-  PixelPty(unsigned short x_pixels, unsigned short y_pixels) {
+  PixelPty(unsigned short x_pixels, unsigned short y_pixels, unsigned short rows = 40) {
     winsize size{};
     size.ws_col = 80;
-    size.ws_row = 40;
+    size.ws_row = rows;
     size.ws_xpixel = x_pixels;
     size.ws_ypixel = y_pixels;
     ok = ::openpty(&emulator, &terminal, nullptr, nullptr, &size) == 0;
@@ -165,6 +165,38 @@ TEST(TerminalPixelPicture, SixelImageFitsTheCellsAndLeavesNothingBehind) {
 
     host->restore();
     EXPECT_NE(pty.output().find("\x1b[?80l"), std::string::npos) << "sixel scrolling not given back";
+  }
+}
+
+// At exactly 30 rows an image fits only where it cannot scroll the terminal:
+// a sixel image with sixel scrolling off, not a kitty or iTerm2 one.
+TEST(TerminalPixelPicture, ThirtyRowsTakeASixelImageOnly) {
+  struct Case {
+    const char* what;
+    PixelProtocol protocol;
+    std::string_view image;
+  };
+  const Case cases[] = {
+      {"sixels", PixelProtocol::sixels, "\x1bP"},
+      {"kitty", PixelProtocol::kitty, "\x1b_G"},
+      {"iterm2", PixelProtocol::iterm2, "\x1b]1337"},
+  };
+  for (const Case& c : cases) {
+    PixelPty pty(640, 480, 30);
+    ASSERT_TRUE(pty.ok);
+    std::string error;
+    auto host = make_terminal_host(pty.terminal, DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
+    ASSERT_NE(host, nullptr) << error;
+    pty.output();
+    QuietHost quiet;
+    Screen screen(quiet);
+    draw_a_picture(screen);
+    const std::string picture = shown(*host, screen, pty);
+    const bool image = picture.find(c.image) != std::string::npos;
+    EXPECT_EQ(image, c.protocol == PixelProtocol::sixels) << c.what;
+    if (!image) {
+      EXPECT_NE(picture.find("┌"), std::string::npos) << c.what << ": no picture at all";
+    }
   }
 }
 

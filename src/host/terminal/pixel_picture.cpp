@@ -16,7 +16,7 @@ int pixel_scale(int cell_width, int cell_height) {
 std::string pixel_picture(const Screen& screen, PixelProtocol protocol, ChafaTermInfo* term_info,
                           const PixelArea& area) {
   const int scale = pixel_scale(area.cell_width, area.cell_height);
-  if (scale < 1 || !term_info) return {};
+  if (scale < 1 || (protocol != PixelProtocol::sixels && !term_info)) return {};
   const int columns = area.left + Screen::columns;
   const int rows = area.top + Screen::graphics_rows;
   const int width = columns * area.cell_width;

@@ -25,7 +25,8 @@ int pixel_scale(int cell_width, int cell_height);
 // the terminal's top left: it covers every cell from there to the bottom right
 // of the screen's area, black around the picture, which stands centred in the
 // area at pixel_scale(), each pixel a square block of its own palette colour.
-// Empty when the cells are too small for the picture.
+// Empty when the cells are too small for the picture. Sixels are written
+// here; kitty and iTerm2 images by chafa for `term_info`.
 std::string pixel_picture(const Screen& screen, PixelProtocol protocol, ChafaTermInfo* term_info,
                           const PixelArea& area);
 
