@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,7 @@ enum class FigureKind : std::uint8_t {
   junction_dot,  // at its centre
   terminal,      // an input or output terminal, at its centre
   ground,        // centred on x, top bar on y
-  capacitor,     // lead down from (x, y), two plates, lead on to a ground
+  capacitor,     // lead down from (x, y) on the main wire, two plates, lead on to its ground
   diode_up,      // bar on top, the triangle pointing up at it; at the bar's centre
   diode_down,    // the triangle pointing down at the bar below it; at the triangle's top
   diode_left,    // bar on the left, the triangle pointing left; at the triangle's right side
@@ -45,18 +46,16 @@ struct Figure {
 // The graphics surface's drawing as strokes and figures, kept beside its
 // pixels. It describes, it never draws: the pixels stay the truth.
 struct LineArt {
-  // Room for any drawing this program makes; beyond it a drawing is only pixels.
+  // Room for any drawing this program makes; what comes beyond it is only pixels.
   static constexpr std::size_t max_strokes = 4096;
   static constexpr std::size_t max_figures = 256;
 
   std::vector<LineStroke> strokes;
   std::vector<Figure> figures;
-  bool complete = true;  // false once something did not fit
 
   void clear() {
     strokes.clear();
     figures.clear();
-    complete = true;
   }
 };
 

@@ -368,19 +368,13 @@ void Screen::clear_surface() {
 
 void Screen::begin_figure(FigureKind kind, int x, int y) {
   open_figure_ = -1;
-  if (line_art_.figures.size() >= LineArt::max_figures) {
-    line_art_.complete = false;
-    return;
-  }
+  if (line_art_.figures.size() >= LineArt::max_figures) return;
   line_art_.figures.push_back(Figure{kind, x, y, palette_index(foreground_)});
   open_figure_ = static_cast<int>(line_art_.figures.size() - 1);
 }
 
 void Screen::describe_stroke(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-  if (line_art_.strokes.size() >= LineArt::max_strokes) {
-    line_art_.complete = false;
-    return;
-  }
+  if (line_art_.strokes.size() >= LineArt::max_strokes) return;
   line_art_.strokes.push_back(LineStroke{saturate_to_int(x1), saturate_to_int(y1), saturate_to_int(x2),
                                          saturate_to_int(y2), palette_index(foreground_),
                                          static_cast<std::int16_t>(open_figure_)});
