@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <map>
 #include <set>
 #include <string>
@@ -198,6 +200,47 @@ TEST(TerminalPixelPicture, ThirtyRowsTakeASixelImageOnly) {
       EXPECT_NE(picture.find("┌"), std::string::npos) << c.what << ": no picture at all";
     }
   }
+}
+
+// The terminal made smaller while the picture shows: the message, no image
+// left behind; made larger again: the whole picture once more.
+TEST(TerminalPixelPicture, AResizeDrawsTheWholePictureOrNone) {
+  PixelPty pty(800, 640);
+  ASSERT_TRUE(pty.ok);
+  std::string error;
+  auto host = make_terminal_host(pty.terminal, DisplayChoice{ColourDepth::ansi16, PixelProtocol::sixels},
+                                 plain_xterm(), {}, error);
+  ASSERT_NE(host, nullptr) << error;
+  pty.output();
+  QuietHost quiet;
+  Screen screen(quiet);
+  draw_a_picture(screen);
+  ASSERT_NE(shown(*host, screen, pty).find("\x1bP"), std::string::npos);
+
+  // Each resize is seen when the host next waits for a key.
+  auto resize_and_read = [&](unsigned short rows, unsigned short y_pixels) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = rows;
+    size.ws_xpixel = 800;
+    size.ws_ypixel = y_pixels;
+    ::ioctl(pty.emulator, TIOCSWINSZ, &size);
+    ::raise(SIGWINCH);
+    std::string out;
+    std::thread reading([&] { EXPECT_EQ(host->read_key(), Key::character('k')); });
+    out = pty.output();
+    [[maybe_unused]] const ssize_t n = ::write(pty.emulator, "k", 1);
+    reading.join();
+    return out + pty.output();
+  };
+  const std::string smaller = resize_and_read(26, 416);
+  EXPECT_EQ(smaller.find("\x1bP"), std::string::npos) << "an image in a terminal too small for it";
+  EXPECT_NE(smaller.find("\x1b[2J"), std::string::npos) << "the old image is not cleared";
+  EXPECT_NE(smaller.find("at least 80 x 30"), std::string::npos);
+  const std::string larger = resize_and_read(40, 640);
+  const std::size_t begin = larger.find("\x1bP");
+  ASSERT_NE(begin, std::string::npos) << "no picture after the terminal grew";
+  EXPECT_TRUE(larger.ends_with("\x1b\\"));
 }
 
 // Pixels asked for where the cells are too small for the picture: the
