@@ -138,6 +138,44 @@ TEST(UpdateWriter, RandomChangesAlwaysLeaveTheFrameShown) {
   }
 }
 
+// With an origin the frame stands in the middle of a larger terminal, and the
+// margin around it is black, whatever the terminal's own background.
+TEST(UpdateWriter, AFrameAtAnOriginLeavesTheMarginBlack) {
+  using Wide = testing::VtModelOf<200, 60>;
+  for (ColourDepth depth : {ColourDepth::ansi16, ColourDepth::truecolour}) {
+    UpdateWriter writer(depth);
+    writer.set_origin(15, 60);
+    Wide vt;
+    for (VtCell& c : vt.grid) c.background = 0xffffff;  // a terminal with a white background
+    std::mt19937 random(11);
+    TerminalFrame frame = blank_frame();
+    for (int round = 0; round < 30; ++round) {
+      for (int i = 0; i < 150; ++i) {
+        const int r = 1 + static_cast<int>(random() % 25), c = 1 + static_cast<int>(random() % 80);
+        frame.at(r, c) = TerminalCell{random() % 2 ? U'x' : U' ',
+                                      Pen{CellColour::palette(static_cast<int>(random() % 16)),
+                                          CellColour::palette(1 + static_cast<int>(random() % 7)), false}};
+      }
+      const CursorView cursor{true, false, 1 + static_cast<int>(random() % 25), 1, std::nullopt};
+      ASSERT_TRUE(vt.feed(writer.update(frame, cursor))) << vt.error;
+      for (int r = 1; r <= Wide::rows; ++r) {
+        for (int c = 1; c <= Wide::columns; ++c) {
+          const bool inside = r > 15 && r <= 15 + frame.rows && c > 60 && c <= 60 + TerminalFrame::columns;
+          if (inside) {
+            const TerminalCell& want = frame.at(r - 15, c - 60);
+            ASSERT_EQ(vt.cell(r, c).glyph, want.glyph) << "round " << round << " at " << r << "," << c;
+            ASSERT_EQ(vt.cell(r, c).background, rgb_of(want.pen.background)) << r << "," << c;
+          } else {
+            ASSERT_EQ(vt.cell(r, c), (VtCell{U' ', vt.cell(r, c).foreground, 0x000000, false})) << r << "," << c;
+          }
+        }
+      }
+      EXPECT_EQ(vt.row, 15 + cursor.row);
+      EXPECT_EQ(vt.column, 61);  // the screen's first column, not the terminal's
+    }
+  }
+}
+
 TEST(UpdateWriter, FullScreenCostsLittleMoreThanItsCharacters) {
   // A whole screen of text in runs of colour, as a menu has.
   Link link(ColourDepth::ansi16);

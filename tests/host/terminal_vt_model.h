@@ -21,10 +21,12 @@ struct VtCell {
   bool operator==(const VtCell&) const = default;
 };
 
-class VtModel {
+// The terminal's size in characters; an 80 x 30 terminal unless a test needs room around the screen.
+template <int Columns = 80, int Rows = 30>
+class VtModelOf {
  public:
-  static constexpr int columns = 80;
-  static constexpr int rows = 30;
+  static constexpr int columns = Columns;
+  static constexpr int rows = Rows;
 
   // Feeds bytes; returns false (and keeps `error`) on anything it does not know.
   bool feed(std::string_view bytes) {
@@ -141,5 +143,7 @@ class VtModel {
     }
   }
 };
+
+using VtModel = VtModelOf<>;
 
 }  // namespace qn::testing

@@ -50,11 +50,13 @@ TerminalSession::TerminalSession(TerminalSession&& other) noexcept
 
 TerminalSession::~TerminalSession() { restore(); }
 
-void TerminalSession::arm_emergency() const {
+std::string TerminalSession::undo_all() const {
   std::string undo;
   for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) undo += it->undo;
-  TerminalSignals::set_emergency_restore(fd_, &original_, undo);
+  return undo;
 }
+
+void TerminalSession::arm_emergency() const { TerminalSignals::set_emergency_restore(fd_, &original_, undo_all()); }
 
 void TerminalSession::push(std::string apply, std::string undo) {
   if (restored_) return;
@@ -67,17 +69,13 @@ void TerminalSession::restore() {
   if (restored_) return;
   restored_ = true;
   TerminalSignals::clear_emergency_restore();
-  std::string undo;
-  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) undo += it->undo;
-  write_all(undo);
+  write_all(undo_all());
   ::tcsetattr(fd_, TCSADRAIN, &original_);
 }
 
 void TerminalSession::suspend() {
   if (restored_) return;
-  std::string undo;
-  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) undo += it->undo;
-  write_all(undo);
+  write_all(undo_all());
   ::tcsetattr(fd_, TCSADRAIN, &original_);
 }
 

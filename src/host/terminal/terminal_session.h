@@ -39,6 +39,8 @@ class TerminalSession {
  private:
   explicit TerminalSession(int fd, const termios& original);
   void arm_emergency() const;
+  // Every change's undo, last first.
+  std::string undo_all() const;
 
   struct Change {
     std::string apply;
