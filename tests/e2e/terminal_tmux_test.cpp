@@ -110,6 +110,11 @@ class Pane {
     tmux("-f /dev/null new-session -d -x 80 -y 30 " + quoted(program));
     tmux("set-option -g status off");
   }
+  // An interactive shell with job control, to run the program in as a person does.
+  void start_shell() {
+    tmux("-f /dev/null new-session -d -x 80 -y 30 'env PS1=QN_PROMPT$\\  TERM=tmux-256color COLORTERM= bash --norc --noprofile -i'");
+    tmux("set-option -g status off");
+  }
   std::string tmux(const std::string& command) { return run("tmux -L " + socket_ + " " + command); }
   void keys(const std::string& keys) { tmux("send-keys -t 0 " + keys); }
   std::string text() { return tmux("capture-pane -p -t 0"); }
@@ -134,6 +139,18 @@ class Pane {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
       if (text().find(wanted) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  // Waits until the pane shows `wanted` at least `times` times.
+  bool wait_for_count(const std::string& wanted, int times, std::chrono::milliseconds limit = 5000ms) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      const std::string shown = text();
+      int found = 0;
+      for (std::size_t at = shown.find(wanted); at != std::string::npos; at = shown.find(wanted, at + 1)) ++found;
+      if (found >= times) return true;
       std::this_thread::sleep_for(50ms);
     }
     return false;
@@ -294,6 +311,39 @@ TEST_F(TerminalInTmux, ATerminalWithoutCursorAddressingIsRefused) {
     EXPECT_NE(text.find("--display headless"), std::string::npos) << term << ": " << text;
     EXPECT_EQ(refused.tmux("display -p -t 0 '#{alternate_on}'"), "0\n") << term;
   }
+}
+
+// Ctrl-Z and kill -TSTP stop the program as the shell's job control expects:
+// the shell's "Stopped" and prompt on the terminal's own screen, and `fg`
+// bringing the program back on its screen, drawn again.
+TEST_F(TerminalInTmux, SuspendedTheShellHasTheTerminalAndFgBringsTheProgramBack) {
+  pane.start_shell();
+  ASSERT_TRUE(pane.wait_for("QN_PROMPT")) << pane.text();
+  pane.keys(quoted(std::string(QN_EXECUTABLE) + " --drive-c " + drive_c.string()) + " Enter");
+  ASSERT_TRUE(pane.wait_for("Press <ENTER> to continue.")) << pane.text();
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for("Make a selection from the MAIN MENU")) << pane.text();
+  int stops = 0;
+  for (const char* how : {"C-z", "kill"}) {
+    if (std::string(how) == "kill") {
+      std::string shell = pane.tmux("display -p -t 0 '#{pane_pid}'");
+      while (!shell.empty() && shell.back() == '\n') shell.pop_back();
+      const std::string children = run("cat /proc/" + shell + "/task/" + shell + "/children");
+      ASSERT_FALSE(children.empty()) << how;
+      run("kill -TSTP " + children.substr(0, children.find(' ')));
+    } else {
+      pane.keys(how);
+    }
+    ASSERT_TRUE(pane.wait_for_count("Stopped", ++stops)) << how << ": " << pane.text();
+    EXPECT_EQ(pane.tmux("display -p -t 0 '#{alternate_on} #{cursor_flag}'"), "0 1\n") << how;
+    EXPECT_EQ(pane.text().find("MAIN MENU"), std::string::npos) << how << ": the program's screen is still up";
+    pane.keys("fg Enter");
+    ASSERT_TRUE(pane.wait_for("Make a selection from the MAIN MENU")) << how << ": " << pane.text();
+    EXPECT_EQ(pane.tmux("display -p -t 0 '#{alternate_on}'"), "1\n") << how;
+  }
+  pane.keys("4 Enter");
+  ASSERT_TRUE(pane.wait_for_count("QN_PROMPT", 4)) << pane.text();  // the first, then one after each stop and the end
+  EXPECT_EQ(pane.tmux("display -p -t 0 '#{alternate_on}'"), "0\n");
 }
 
 }  // namespace
