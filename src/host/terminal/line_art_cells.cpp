@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "screen/cp437.h"
 
@@ -272,21 +273,31 @@ void lay_text_cells(const Screen& screen, TerminalFrame& frame) {
 }
 
 TerminalFrame line_art_frame(const Screen& screen) {
-  // Each cell's ground: the commonest colour among its pixels.
+  // Each cell's ground: the commonest colour among its pixels. Most cells are
+  // of one colour, which eight pixels at a time tell quickly.
   std::array<std::uint8_t, static_cast<std::size_t>(rows * columns)> grounds{};
   const std::vector<std::uint8_t>& pixels = screen.pixels();
   for (int row = 0; row < rows; ++row) {
-    std::array<std::array<std::uint8_t, 16>, columns> counts{};
-    for (int y = row * Screen::cell_height; y < (row + 1) * Screen::cell_height; ++y) {
-      const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y * Screen::width);
-      for (auto& cell : counts) {
-        for (int x = 0; x < Screen::cell_width; ++x) ++cell[*p++ & 15];
-      }
-    }
     for (int column = 0; column < columns; ++column) {
-      const auto& c = counts[static_cast<std::size_t>(column)];
-      grounds[static_cast<std::size_t>(row * columns + column)] =
-          static_cast<std::uint8_t>(std::max_element(c.begin(), c.end()) - c.begin());
+      const std::uint8_t* cell = pixels.data() + static_cast<std::size_t>(row * Screen::cell_height * Screen::width +
+                                                                          column * Screen::cell_width);
+      std::uint64_t first = 0;
+      std::memcpy(&first, cell, sizeof first);
+      bool plain = (first & 0xff) * 0x0101010101010101u == first;
+      for (int y = 1; plain && y < Screen::cell_height; ++y) {
+        std::uint64_t line = 0;
+        std::memcpy(&line, cell + y * Screen::width, sizeof line);
+        plain = line == first;
+      }
+      std::uint8_t ground = static_cast<std::uint8_t>(first & 15);
+      if (!plain) {
+        std::array<int, 16> counts{};
+        for (int y = 0; y < Screen::cell_height; ++y) {
+          for (int x = 0; x < Screen::cell_width; ++x) ++counts[cell[y * Screen::width + x] & 15];
+        }
+        ground = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+      }
+      grounds[static_cast<std::size_t>(row * columns + column)] = ground;
     }
   }
 
