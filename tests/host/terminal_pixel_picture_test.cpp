@@ -180,7 +180,7 @@ TEST(TerminalPixelPicture, ThirtyRowsTakeASixelImageOnly) {
   };
   const Case cases[] = {
       {"sixels", PixelProtocol::sixels, "\x1bP"},
-      {"kitty", PixelProtocol::kitty, "\x1b_G"},
+      {"kitty", PixelProtocol::kitty, "\x1b_Ga=T"},
       {"iterm2", PixelProtocol::iterm2, "\x1b]1337"},
   };
   for (const Case& c : cases) {
@@ -202,6 +202,44 @@ TEST(TerminalPixelPicture, ThirtyRowsTakeASixelImageOnly) {
   }
 }
 
+// The terminal resized to `rows`, seen when the host next waits for a key: what it wrote.
+std::string resized(TerminalHostBase& host, const PixelPty& pty, unsigned short rows, unsigned short y_pixels) {
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = rows;
+  size.ws_xpixel = 800;
+  size.ws_ypixel = y_pixels;
+  ::ioctl(pty.emulator, TIOCSWINSZ, &size);
+  ::raise(SIGWINCH);
+  std::thread reading([&] { EXPECT_EQ(host.read_key(), Key::character('k')); });
+  std::string out = pty.output();
+  [[maybe_unused]] const ssize_t n = ::write(pty.emulator, "k", 1);
+  reading.join();
+  return out + pty.output();
+}
+
+// A kitty image cannot stand in 30 rows: shrunk to them, the terminal shows
+// the picture as characters, never what it showed before the picture.
+TEST(TerminalPixelPicture, AnImageThatNoLongerFitsBecomesCharacters) {
+  PixelPty pty(800, 640);
+  ASSERT_TRUE(pty.ok);
+  std::string error;
+  auto host = make_terminal_host(pty.terminal, DisplayChoice{ColourDepth::ansi16, PixelProtocol::kitty},
+                                 plain_xterm(), {}, error);
+  ASSERT_NE(host, nullptr) << error;
+  pty.output();
+  QuietHost quiet;
+  Screen screen(quiet);
+  screen.print_text("MENU");
+  shown(*host, screen, pty);
+  draw_a_picture(screen);
+  ASSERT_NE(shown(*host, screen, pty).find("\x1b_Ga=T"), std::string::npos);
+  const std::string characters = resized(*host, pty, 30, 480);
+  EXPECT_NE(characters.find("┌"), std::string::npos) << "no picture in characters";
+  EXPECT_EQ(characters.find("MENU"), std::string::npos) << "the screen before the picture came back";
+  EXPECT_NE(characters.find("\x1b_Ga=d"), std::string::npos) << "the image is not deleted";
+}
+
 // The terminal made smaller while the picture shows: the message, no image
 // left behind; made larger again: the whole picture once more.
 TEST(TerminalPixelPicture, AResizeDrawsTheWholePictureOrNone) {
@@ -217,21 +255,8 @@ TEST(TerminalPixelPicture, AResizeDrawsTheWholePictureOrNone) {
   draw_a_picture(screen);
   ASSERT_NE(shown(*host, screen, pty).find("\x1bP"), std::string::npos);
 
-  // Each resize is seen when the host next waits for a key.
   auto resize_and_read = [&](unsigned short rows, unsigned short y_pixels) {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = rows;
-    size.ws_xpixel = 800;
-    size.ws_ypixel = y_pixels;
-    ::ioctl(pty.emulator, TIOCSWINSZ, &size);
-    ::raise(SIGWINCH);
-    std::string out;
-    std::thread reading([&] { EXPECT_EQ(host->read_key(), Key::character('k')); });
-    out = pty.output();
-    [[maybe_unused]] const ssize_t n = ::write(pty.emulator, "k", 1);
-    reading.join();
-    return out + pty.output();
+    return resized(*host, pty, rows, y_pixels);
   };
   const std::string smaller = resize_and_read(26, 416);
   EXPECT_EQ(smaller.find("\x1bP"), std::string::npos) << "an image in a terminal too small for it";

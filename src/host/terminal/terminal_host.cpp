@@ -263,8 +263,8 @@ class TerminalHost final : public TerminalHostBase {
     // screens share their top row, so that nothing jumps between them.
     const int left = (columns_ - Screen::columns) / 2;
     const int top = std::max(0, (rows_ - Screen::max_rows) / 2);
-    const bool changed = !drawn_ || drawn_->revision != screen.revision() || drawn_->mode != screen.mode() ||
-                         drawn_->left != left || drawn_->top != top;
+    const Drawn now{screen.revision(), screen.mode(), left, top};
+    const bool changed = drawn_ != now;
     std::string out;
     const std::string refused = screen.mode() == ScreenMode::graphics ? pixels_refused() : "";
     if (screen.mode() == ScreenMode::graphics && choice_.pixels && refused.empty()) {
@@ -281,10 +281,12 @@ class TerminalHost final : public TerminalHostBase {
       if (screen.mode() == ScreenMode::graphics && choice_.pixels_asked_for && pixel_note_.empty()) {
         pixel_note_ = refused;
       }
-      if (shown_ == Shown::picture && choice_.pixels == PixelProtocol::kitty) out += kitty_delete_images;
+      // What is not known to be cells may hold an image, which a clear leaves in kitty.
+      if (shown_ != Shown::cells && choice_.pixels == PixelProtocol::kitty) out += kitty_delete_images;
       if (shown_ != Shown::cells) writer_.invalidate();
-      if (changed) {
+      if (framed_ != now) {
         frame_ = screen.mode() == ScreenMode::text ? text_mode_frame(screen) : line_art_frame(screen);
+        framed_ = now;
       }
       writer_.set_origin(top, left);
       const EntryCursor& entry = screen.entry_cursor();
@@ -298,16 +300,17 @@ class TerminalHost final : public TerminalHostBase {
       out += writer_.update(frame_, cursor);
       shown_ = Shown::cells;
     }
-    drawn_ = Drawn{screen.revision(), screen.mode(), left, top};
+    drawn_ = now;
     if (!out.empty()) session_.write_all(out);
   }
 
-  // What the last draw was made from.
+  // What a draw was made from.
   struct Drawn {
     std::uint64_t revision = 0;
     ScreenMode mode = ScreenMode::text;
     int left = 0;
     int top = 0;
+    bool operator==(const Drawn&) const = default;
   };
 
   TerminalSession session_;
@@ -322,7 +325,8 @@ class TerminalHost final : public TerminalHostBase {
   int rows_ = Screen::max_rows;
   int cell_width_ = Screen::cell_width;
   int cell_height_ = Screen::cell_height;
-  std::optional<Drawn> drawn_;
+  std::optional<Drawn> drawn_;   // the last draw
+  std::optional<Drawn> framed_;  // what frame_ holds
   TerminalFrame frame_{};
   Shown shown_ = Shown::unknown;
   std::string pixel_note_;
