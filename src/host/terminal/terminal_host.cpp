@@ -253,7 +253,8 @@ class TerminalHost final : public TerminalHostBase {
     if (session_.restored()) return;
     if (columns_ < Screen::columns || rows_ < screen.rows()) {
       if (shown_ != Shown::message) {
-        session_.write_all(too_small_message(columns_, rows_, screen));
+        std::string out = choice_.pixels == PixelProtocol::kitty ? std::string(kitty_delete_images) : "";
+        session_.write_all(out + too_small_message(columns_, rows_, screen));
         shown_ = Shown::message;
         writer_.invalidate();
       }
