@@ -67,8 +67,20 @@ std::string ohms(double value) {
   return text;
 }
 
-std::string assumed_note(const Rating& rating) {
-  return rating.assumed ? " (assumed: no datasheet figure was found)" : "";
+// A part figure a summary leans on, named as the summary would name it.
+struct Leaned {
+  std::string what;
+  const Rating* rating;
+};
+
+// The summary says which of its figures are assumed rather than from a datasheet.
+CheckResult with_assumptions_said(CheckResult check, std::initializer_list<Leaned> figures) {
+  std::string named;
+  for (const Leaned& figure : figures) {
+    if (figure.rating && figure.rating->assumed) named += (named.empty() ? "" : ", ") + figure.what;
+  }
+  if (!named.empty()) check.summary += " (assumed, as no datasheet figure was found: " + named + ")";
+  return check;
 }
 
 CheckStatus grade_at_most(double value, double pass_limit, double warn_limit) {
@@ -91,12 +103,11 @@ CheckResult input_max(const DesignModel& m) {
     const Rating limit = *ic.max_input_v;
     check.status = grade_at_most(m.vmax, 0.9 * limit.value, limit.value);
     check.figures = {{"value_v", m.vmax}, {"limit_v", limit.value}};
-    const std::string of =
-        " the " + std::string(ic.part) + "'s " + rated(limit.value) + " V maximum input" + assumed_note(limit);
+    const std::string of = " the " + std::string(ic.part) + "'s " + rated(limit.value) + " V maximum input";
     if (check.status == pass) check.summary = peak + ", within" + of;
     if (check.status == warn) check.summary = peak + ", within 10 % of" + of + ": a mains surge can exceed it";
     if (check.status == fail) check.summary = peak + ", above" + of + ": choose a lower input voltage";
-    return check;
+    return with_assumptions_said(check, {{"the maximum input of " + rated(limit.value) + " V", &*ic.max_input_v}});
   }
   const double limit = lm317_input_output_max;
   check.figures = {{"value_v", m.vmax}, {"limit_v", limit}};
@@ -118,8 +129,8 @@ CheckResult input_max(const DesignModel& m) {
 CheckResult headroom(const DesignModel& m) {
   const double margin = m.vlo - m.vneed;
   CheckResult check{"headroom", grade_at_least(margin, 0.5, 0), {}, {{"value_v", margin}}};
-  const std::string need = "the " + volts(m.vneed) + " the stage needs (output, dropout" +
-                           std::string(m.boosted ? ", VBE" : "") + ")" + assumed_note(m.regulator->dropout_v);
+  const std::string need =
+      "the " + volts(m.vneed) + " the stage needs (output, dropout" + std::string(m.boosted ? ", VBE" : "") + ")";
   if (check.status == pass)
     check.summary = "the input's low end, " + volts(m.vlo) + ", is " + volts(margin) + " above " + need;
   if (check.status == warn) {
@@ -130,7 +141,8 @@ CheckResult headroom(const DesignModel& m) {
     check.summary = "the input's low end, " + volts(m.vlo) + ", is " + volts(-margin) + " below " + need +
                     ": it drops out of regulation; use a higher input voltage";
   }
-  return check;
+  return with_assumptions_said(check,
+                               {{"the dropout of " + rated(m.regulator->dropout_v.value) + " V", &m.regulator->dropout_v}});
 }
 
 CheckResult reservoir(const DesignModel& m, const Assumptions& a) {
@@ -178,7 +190,8 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
   const double ta = a.ambient_c;
   const std::string part = std::string(ic.part);
   CheckResult check{"regulator-heat", pass, {}, {}};
-  const std::string dissipated = watts(power) + " in the " + part + assumed_note(ic.quiescent_a);
+  const std::string dissipated = watts(power) + " in the " + part;
+  const Leaned quiescent{"the quiescent current of " + rated(ic.quiescent_a.value * 1000) + " mA", &ic.quiescent_a};
   if (!ic.theta_jc) {
     const double junction = ta + power * ic.theta_ja;
     check.status = grade_at_most(junction, ic.tj_max_c - 15, ic.tj_max_c);
@@ -193,8 +206,9 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
       check.summary =
           dissipated + tj + ", above its " + rated(ic.tj_max_c) + " \u00b0C limit: it shuts down; choose a larger part";
     }
-    return check;
+    return with_assumptions_said(check, {quiescent});
   }
+  const Leaned junction_to_case{"\u03b8JC of " + rated(ic.theta_jc->value) + " \u00b0C/W", &*ic.theta_jc};
   std::optional<double> sink;
   if (ta + power * ic.theta_ja > ic.tj_max_c - 15) {
     sink = (ic.tj_max_c - ta) / power - ic.theta_jc->value - case_to_sink(ic.package);
@@ -202,18 +216,17 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
   check.figures = {{"power_w", power}, {"heatsink_c_per_w", sink}};
   if (!sink) {
     check.summary = dissipated + ": no heatsink needed";
-    return check;
+    return with_assumptions_said(check, {quiescent});
   }
   check.status = grade_at_least(*sink, 2, 0.5);
-  const std::string needs =
-      dissipated + ": needs a heatsink of " + figure(*sink) + " \u00b0C/W or better" + assumed_note(*ic.theta_jc);
+  const std::string needs = dissipated + ": needs a heatsink of " + figure(*sink) + " \u00b0C/W or better";
   if (check.status == pass) check.summary = needs;
   if (check.status == warn) check.summary = needs + ", a large one; share the heat with a pass transistor";
   if (check.status == fail) {
     check.summary = *sink > 0 ? needs + ", more than any practical heatsink: share the heat with a pass transistor"
                               : dissipated + ": no heatsink keeps it below " + rated(ic.tj_max_c) + " \u00b0C";
   }
-  return check;
+  return with_assumptions_said(check, {quiescent, junction_to_case});
 }
 
 CheckResult pass_transistor_current(const DesignModel& m) {

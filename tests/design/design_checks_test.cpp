@@ -252,3 +252,27 @@ TEST(ResistorSeries, TheNextE6Value) {
 
 }  // namespace
 }  // namespace qn
+
+namespace qn {
+namespace {
+
+TEST(DesignChecks, SummariesSayWhichPartFiguresAreAssumed) {
+  const auto summaries = [](float vout, float iload) {
+    const DesignRecord record = designed(DesignKind::positive, vout, iload);
+    std::vector<std::string> all;
+    for (const CheckResult& check : check_design(model_design(DesignKind::positive, record, {}), record, {})) {
+      all.push_back(std::string(check.id) + ": " + check.summary);
+    }
+    return all;
+  };
+  // The 78H05's maximum input, dropout, quiescent current and thetaJC are assumed.
+  const auto assumed = summaries(5, 4);
+  EXPECT_NE(assumed[0].find("assumed, as no datasheet figure was found: the maximum input of 35 V)"), std::string::npos)
+      << assumed[0];
+  EXPECT_NE(assumed[1].find("the dropout of 2.5 V)"), std::string::npos) << assumed[1];
+  EXPECT_NE(assumed[4].find("the quiescent current of 8 mA, \u03b8JC of 2 \u00b0C/W)"), std::string::npos) << assumed[4];
+  for (const std::string& summary : summaries(12, 0.5f)) EXPECT_EQ(summary.find("assumed"), std::string::npos) << summary;
+}
+
+}  // namespace
+}  // namespace qn
