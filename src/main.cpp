@@ -2,16 +2,17 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "commands/commands.h"
 #include "design/design_context.h"
 #include "host/command_line.h"
+#include "host/display_module.h"
 #include "host/headless/headless_host.h"
+#include "host/restorable_host.h"
 #include "host/snapshot/snapshot_recorder.h"
-#include "host/terminal/open_terminal.h"
-#include "host/window/open_window.h"
 #include "screen/program_end.h"
 #include "shell/run_program.h"
 
@@ -33,9 +34,12 @@ int main(int argc, char** argv) {
     try {
       return std::string(argv[1]) == "design" ? run_design_command(arguments, default_drive_c(environment))
                                               : run_table_command(arguments, default_drive_c(environment));
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "quarnelis %s: out of memory\n", argv[1]);
+      return exit_status::internal_failure;
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "quarnelis %s: %s\n", argv[1], error.what());
-      return exit_status::snapshot_failed;
+      std::fprintf(stderr, "quarnelis %s: stopped by an unexpected failure: %s\n", argv[1], error.what());
+      return exit_status::internal_failure;
     }
   }
   const CommandLineResult parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc), environment);
@@ -57,29 +61,18 @@ int main(int argc, char** argv) {
     if (!recorder) return usage_error(error);
   }
 
-  std::unique_ptr<Host> display;
-  TerminalHostBase* terminal = nullptr;
-  WindowHostBase* window = nullptr;
-  switch (options.display) {
-    case Display::headless:
-      display = std::make_unique<HeadlessHost>(options.keys);
-      break;
-    case Display::terminal: {
-      std::string error;
-      auto opened = open_terminal_host(options.keys, error);
-      if (!opened) return usage_error(error);
-      terminal = opened.get();
-      display = std::move(opened);
-      break;
-    }
-    case Display::window: {
-      std::string error;
-      auto opened = open_window_host(options.keys, error);
-      if (!opened) return usage_error(error);
-      window = opened.get();
-      display = std::move(opened);
-      break;
-    }
+  std::unique_ptr<HeadlessHost> headless;
+  std::unique_ptr<RestorableHost> shown;  // a terminal or a window, put back before exit
+  Host* display = nullptr;
+  if (options.display == Display::headless) {
+    headless = std::make_unique<HeadlessHost>(options.keys);
+    display = headless.get();
+  } else {
+    std::string error;
+    shown = open_display_module(options.display == Display::window ? DisplayModule::window : DisplayModule::terminal,
+                                options.keys, error);
+    if (!shown) return usage_error(error);
+    display = shown.get();
   }
 
   SnapshottingHost host(*display, recorder.get());
@@ -94,20 +87,28 @@ int main(int argc, char** argv) {
   } catch (const ProgramEnd& end) {
     status = end.status;
     if (!end.message.empty()) messages.push_back(end.message);
-  } catch (const std::exception& error) {
+  } catch (const SnapshotFailed& error) {
     messages.push_back(error.what());
     status = exit_status::snapshot_failed;
+  } catch (const std::bad_alloc&) {
+    messages.push_back("out of memory");
+    status = exit_status::internal_failure;
+  } catch (const std::exception& error) {
+    messages.push_back(std::string("stopped by an unexpected failure: ") + error.what());
+    status = exit_status::internal_failure;
   }
   if (recorder && status != exit_status::snapshot_failed) {
     try {
       recorder->take(screen, "end", status);
-    } catch (const std::exception& error) {
+    } catch (const SnapshotFailed& error) {
       messages.push_back(error.what());
       status = exit_status::snapshot_failed;
+    } catch (const std::bad_alloc&) {
+      messages.push_back("out of memory");
+      status = exit_status::internal_failure;
     }
   }
-  if (terminal) terminal->restore();
-  if (window) window->restore();
+  if (shown) shown->restore();
   for (const std::string& message : messages) std::fprintf(stderr, "quarnelis: %s\n", message.c_str());
   return status;
 }

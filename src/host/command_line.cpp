@@ -172,6 +172,8 @@ std::string help_text(const Environment& environment) {
       "  2    a bad command line, key script, snapshot directory or display\n"
       "  3    a headless run's key script ran out while an entry waited for a key\n"
       "  4    a snapshot could not be written while running\n"
+      "  70   the run was stopped by a failure of the program itself (no memory\n"
+      "       left, a display that failed); the message says what\n"
       "  130  Ctrl-C or Ctrl-Break while an entry waited\n";
   return text;
 }

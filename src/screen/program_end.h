@@ -18,6 +18,8 @@ inline constexpr int path_not_found = 1;
 inline constexpr int usage = 2;
 inline constexpr int keys_ran_out = 3;
 inline constexpr int snapshot_failed = 4;
+// Anything else that stopped the run (no memory left, a display that failed).
+inline constexpr int internal_failure = 70;
 inline constexpr int break_key = 130;
 }  // namespace exit_status
 

@@ -94,6 +94,17 @@ TEST_F(ScriptedRun, KeysRunningOutWhileAnEntryWaitsEndsWithStatus3) {
   EXPECT_EQ(snapshot(3)["cursor"], json({{"row", 17}, {"col", 43}}));
 }
 
+TEST_F(ScriptedRun, ASnapshotThatCannotBeWrittenEndsTheRunWithStatus4AndNoEndSnapshot) {
+  // A directory where the menu's picture belongs: the title's snapshot is
+  // written, the menu's cannot be.
+  std::filesystem::create_directory(snapshots.path() / "0002.png");
+  const auto result = run_with_snapshots("{Enter}4{Enter}");
+  EXPECT_EQ(result.status, 4) << result.err;
+  EXPECT_NE(result.err.find("0002.png"), std::string::npos) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(snapshot_count(), 1);
+}
+
 TEST_F(ScriptedRun, BreakWritesBreakAtTheCursorAndDiscardsTypeAhead) {
   for (const std::string keys : {"{Enter}{Ctrl-C}4{Enter}", "{Enter}{Ctrl-Break}4{Enter}"}) {
     TemporaryDirectory directory;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 
 #include "host/screen_picture.h"
 #include "host/snapshot/atomic_file.h"
@@ -33,12 +34,20 @@ void SnapshotRecorder::take(const Screen& screen, std::string_view reason, std::
   const int sequence = taken_ + 1;
   char stem[16];
   std::snprintf(stem, sizeof stem, "%04d", sequence);
-  // The picture first, so that a reader who sees NNNN.json finds NNNN.png beside it.
-  const Picture picture = picture_of(screen);
-  write_file_atomically(directory_ / (std::string(stem) + ".png"),
-                        [&](const std::filesystem::path& path) { write_palette_png(picture, path); });
-  write_file_atomically(directory_ / (std::string(stem) + ".json"),
-                        snapshot_json(screen, sequence, reason, exit_status));
+  try {
+    // The picture first, so that a reader who sees NNNN.json finds NNNN.png beside it.
+    const Picture picture = picture_of(screen);
+    write_file_atomically(directory_ / (std::string(stem) + ".png"),
+                          [&](const std::filesystem::path& path) { write_palette_png(picture, path); });
+    write_file_atomically(directory_ / (std::string(stem) + ".json"),
+                          snapshot_json(screen, sequence, reason, exit_status));
+  } catch (const std::bad_alloc&) {
+    throw;  // not the snapshot's fault
+  } catch (const SnapshotFailed&) {
+    throw;
+  } catch (const std::exception& failure) {
+    throw SnapshotFailed(failure.what());
+  }
   taken_ = sequence;
 }
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,11 @@
 
 namespace qn {
 
+// A snapshot that could not be written; what() names the file and the reason.
+struct SnapshotFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Numbered snapshots of the screen (NNNN.json and NNNN.png) in one directory.
 class SnapshotRecorder {
  public:
@@ -17,7 +23,7 @@ class SnapshotRecorder {
   // on failure returns nullptr and a one-line reason.
   static std::unique_ptr<SnapshotRecorder> open(const std::filesystem::path& directory, std::string& error);
 
-  // Throws std::runtime_error when a snapshot cannot be written.
+  // Throws SnapshotFailed when a snapshot cannot be written.
   void take(const Screen& screen, std::string_view reason, std::optional<int> exit_status = std::nullopt);
   int taken() const { return taken_; }
 

@@ -3,17 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "screen/host.h"
+#include "host/restorable_host.h"
 #include "screen/key.h"
 
 namespace qn {
 
 // A host for the terminal. The host pulls cells and pixels from the Screen.
-class TerminalHostBase : public Host {
- public:
-  // Puts the terminal back as it was found (cooked mode, main screen, cursor, colours).
-  virtual void restore() = 0;
-};
+// Restoring it puts the terminal back as it was found (cooked mode, main
+// screen, cursor, colours).
+class TerminalHostBase : public RestorableHost {};
 
 // Opens /dev/tty for the program. `type_ahead` (from a key script) is read
 // before the keyboard. On failure returns nullptr and sets `error` to a

@@ -3,17 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "screen/host.h"
+#include "host/restorable_host.h"
 #include "screen/key.h"
 
 namespace qn {
 
-// A host that shows the screen in a window of its own.
-class WindowHostBase : public Host {
- public:
-  // Closes the window and lets go of the display and the sound; safe to call twice.
-  virtual void restore() = 0;
-};
+// A host that shows the screen in a window of its own; restoring it closes
+// the window and lets go of the display and the sound.
+class WindowHostBase : public RestorableHost {};
 
 // Opens the window. `type_ahead` (from a key script) is read before the
 // keyboard. Closing the window is read as Ctrl-Break. On failure (no display)

@@ -1,0 +1,69 @@
+#include "host/display_module.h"
+
+#include <dlfcn.h>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace qn {
+namespace {
+
+// Where `cmake --install` puts the modules, relative to the program's own directory.
+#ifndef QN_MODULE_DIR_FROM_PROGRAM
+#define QN_MODULE_DIR_FROM_PROGRAM "../lib/quarnelis"
+#endif
+
+std::filesystem::path program_directory() {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return failed ? std::filesystem::path() : program.parent_path();
+}
+
+std::string what_cannot_open(DisplayModule module) {
+  return module == DisplayModule::window ? "cannot open a window" : "cannot open the terminal display";
+}
+
+std::string where_else(DisplayModule module) {
+  return module == DisplayModule::window ? "use --display terminal or --display headless" : "use --display headless";
+}
+
+}  // namespace
+
+std::string display_module_file(DisplayModule module) {
+  return module == DisplayModule::window ? "quarnelis-window.so" : "quarnelis-terminal.so";
+}
+
+std::unique_ptr<RestorableHost> open_display_module(DisplayModule module, std::vector<Key> type_ahead,
+                                                    std::string& error) {
+  const std::string file = display_module_file(module);
+  const std::filesystem::path beside = program_directory();
+  const std::filesystem::path installed = (beside / QN_MODULE_DIR_FROM_PROGRAM).lexically_normal();
+  void* handle = nullptr;
+  std::string reason;
+  for (const std::filesystem::path& directory : {beside, installed}) {
+    const std::filesystem::path candidate = directory / file;
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(candidate, failed)) continue;
+    // Never closed: the host's code must outlive the host, which lives until exit.
+    handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle) break;
+    const char* message = ::dlerror();
+    reason = message ? message : "it cannot be loaded";
+  }
+  if (!handle) {
+    if (reason.empty()) reason = "this display is not installed: no " + file + " beside the program or in " + installed.string();
+    error = what_cannot_open(module) + " (" + reason + "); " + where_else(module);
+    return nullptr;
+  }
+  const auto entry = reinterpret_cast<DisplayModuleEntry>(::dlsym(handle, display_module_entry));
+  if (!entry) {
+    error = what_cannot_open(module) + " (" + file + " is not a display module of this program); " + where_else(module);
+    return nullptr;
+  }
+  std::unique_ptr<RestorableHost> host(entry(display_module_interface, &type_ahead, &error));
+  if (!host && error.empty()) error = what_cannot_open(module) + "; " + where_else(module);
+  return host;
+}
+
+}  // namespace qn

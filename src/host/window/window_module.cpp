@@ -1,0 +1,8 @@
+// The window display as a module the program loads when --display window is chosen.
+#include "host/display_module_entry.h"
+#include "host/window/open_window.h"
+
+extern "C" __attribute__((visibility("default"))) qn::RestorableHost* quarnelis_open_display(
+    int interface, std::vector<qn::Key>* type_ahead, std::string* error) {
+  return qn::open_module_host(interface, type_ahead, error, "cannot open a window", qn::open_window_host);
+}

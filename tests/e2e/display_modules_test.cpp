@@ -1,0 +1,97 @@
+// The displays are modules the program loads only when they are chosen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_executable.h"
+
+namespace qn {
+namespace {
+
+using testing::run_executable;
+using testing::TemporaryDirectory;
+
+// The dynamic loader's own account of every library it opens, on standard error.
+const std::map<std::string, std::string> loader_log{{"LD_DEBUG", "libs"}};
+
+bool loaded(const std::string& log, const std::string& library) {
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("calling init: ") != std::string::npos && line.find(library) != std::string::npos) return true;
+  }
+  return false;
+}
+
+struct Invocation {
+  const char* what;
+  std::vector<std::string> arguments;
+};
+
+TEST(DisplayModules, RunsWithoutADisplayLoadNeitherDisplaysLibraries) {
+  const Invocation runs[] = {
+      {"version", {"--version"}},
+      {"help", {"--help"}},
+      {"headless run", {"--display", "headless", "--keys", "{Enter}4{Enter}"}},
+  };
+  for (const Invocation& run : runs) {
+    const auto result = run_executable(QN_EXECUTABLE, run.arguments, loader_log);
+    EXPECT_EQ(result.status, 0) << run.what << ": " << result.err;
+    for (const char* library : {"libSDL2", "libchafa", "libglib", "quarnelis-window", "quarnelis-terminal"}) {
+      EXPECT_FALSE(loaded(result.err, library)) << run.what << " loaded " << library;
+    }
+  }
+}
+
+#if QN_WINDOW_BUILT
+TEST(DisplayModules, WindowModuleIsLoadedWhenChosenAndEndsAScriptedRunAsHeadlessDoes) {
+  TemporaryDirectory snapshots;
+  std::map<std::string, std::string> environment = loader_log;
+  environment["SDL_VIDEODRIVER"] = "dummy";
+  environment["SDL_AUDIODRIVER"] = "dummy";
+  // Out of keys at the menu: the end thrown inside the module reaches the
+  // program, which takes its end snapshot after the menu's.
+  const auto result = run_executable(
+      QN_EXECUTABLE, {"--display", "window", "--keys", "", "--snapshots", snapshots.path().string()}, environment);
+  EXPECT_EQ(result.status, 3) << result.err;
+  EXPECT_TRUE(loaded(result.err, "quarnelis-window.so"));
+  EXPECT_TRUE(loaded(result.err, "libSDL2"));
+  EXPECT_FALSE(loaded(result.err, "libchafa"));
+  EXPECT_TRUE(std::filesystem::exists(snapshots.path() / "0002.json"));
+
+  environment.erase("LD_DEBUG");
+  const auto quit = run_executable(QN_EXECUTABLE, {"--display", "window", "--keys", "{Enter}4{Enter}"}, environment);
+  EXPECT_EQ(quit.status, 0) << quit.err;
+  EXPECT_EQ(quit.err, "");
+}
+#endif
+
+TEST(DisplayModules, AProgramWithoutItsModulesNamesTheMissingDisplay) {
+  TemporaryDirectory alone;
+  const auto program = alone.path() / "quarnelis";
+  std::filesystem::copy_file(QN_EXECUTABLE, program);
+  struct Missing {
+    const char* display;
+    const char* module;
+    const char* instead;
+  };
+  for (const Missing& missing : {Missing{"window", "quarnelis-window.so", "--display terminal"},
+                                 Missing{"terminal", "quarnelis-terminal.so", "--display headless"}}) {
+    const auto result = run_executable(program.string(), {"--display", missing.display, "--keys", "{Enter}4{Enter}"},
+                                       {{"SDL_VIDEODRIVER", "dummy"}});
+    EXPECT_EQ(result.status, 2) << missing.display;
+    EXPECT_NE(result.err.find("not installed"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(missing.module), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(missing.instead), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+  const auto headless = run_executable(program.string(), {"--display", "headless", "--keys", "{Enter}4{Enter}"});
+  EXPECT_EQ(headless.status, 0) << headless.err;
+}
+
+}  // namespace
+}  // namespace qn
