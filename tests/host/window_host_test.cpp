@@ -38,15 +38,22 @@ class WindowHostTest : public ::testing::Test {
 
   // The colour the window shows at a point of its drawing area, as RGB.
   Rgb window_pixel(int x, int y) const {
-    SDL_Renderer* renderer = SDL_GetRenderer(host->window());
+    SDL_Surface* surface = SDL_GetWindowSurface(host->window());
+    EXPECT_NE(surface, nullptr) << SDL_GetError();
+    EXPECT_TRUE(x >= 0 && y >= 0 && x < surface->w && y < surface->h) << x << ", " << y;
+    EXPECT_EQ(surface->format->BytesPerPixel, 4);
+    const auto* line = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
     Uint32 pixel = 0;
-    // Read in window pixels, not in the logical picture size.
-    SDL_RenderSetLogicalSize(renderer, 0, 0);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    const SDL_Rect one{x, y, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
-    return Rgb{static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
-               static_cast<std::uint8_t>(pixel)};
+    std::memcpy(&pixel, line + static_cast<std::ptrdiff_t>(x) * 4, sizeof pixel);
+    Rgb colour{};
+    SDL_GetRGB(pixel, surface->format, &colour.red, &colour.green, &colour.blue);
+    return colour;
+  }
+  void window_size(int& width, int& height) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(host->window());
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    width = surface->w;
+    height = surface->h;
   }
 
   void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -110,7 +117,7 @@ TEST_F(WindowHostTest, ShowsTextAndGraphicsScreensMagnifiedAndLetterboxed) {
   host->show(screen);
 
   int width = 0, height = 0;
-  SDL_GetRendererOutputSize(SDL_GetRenderer(host->window()), &width, &height);
+  window_size(width, height);
   const int scale = std::min(width / 640, height / 480);
   ASSERT_GE(scale, 1);
   // 400 text lines stand centred in the 480-line picture area.

@@ -44,7 +44,8 @@ TEST(WindowPicture, BlinkingCellsHideTheirGlyphOnlyWhileCharactersAreHidden) {
   screen.print_text("\xdb");  // the full block: every pixel is foreground
   screen.set_color(15, 1);
   screen.print_text("\xdb");
-  ASSERT_TRUE(screen_blinks(screen));
+  ASSERT_TRUE(blinking_parts(screen).characters);
+  ASSERT_FALSE(blinking_parts(screen).cursor);
 
   const Picture shown = window_picture(screen, BlinkPhase{true, true});
   const Picture hidden = window_picture(screen, BlinkPhase{false, true});
@@ -61,7 +62,7 @@ TEST(WindowPicture, ScreenWithoutBlinkingOrCursorLooksTheSameInEveryPhase) {
   screen.set_color(14, 9);
   screen.clear_screen();
   screen.print_text("steady");
-  EXPECT_FALSE(screen_blinks(screen));
+  EXPECT_FALSE(blinking_parts(screen).any());
   EXPECT_EQ(window_picture(screen, BlinkPhase{false, false}).indices, picture_of(screen).indices);
 }
 
@@ -89,7 +90,8 @@ TEST(WindowPicture, EntryCursorIsAnUnderlineOrInInsertModeALowerHalf) {
     int shows = 0;
     host.on_show = [&](const Screen& s) {
       if (++shows != c.look_at_show) return;
-      EXPECT_TRUE(screen_blinks(s));
+      EXPECT_TRUE(blinking_parts(s).cursor);
+      EXPECT_FALSE(blinking_parts(s).characters);
       shown = window_picture(s, BlinkPhase{true, true});
       hidden = window_picture(s, BlinkPhase{true, false});
     };
@@ -131,7 +133,7 @@ TEST(WindowPicture, GraphicsModeShowsTheSurfaceAsItStands) {
   screen.draw_box(10, 10, 20, 20);
   std::optional<Picture> shown, hidden;
   host.on_show = [&](const Screen& s) {
-    EXPECT_FALSE(screen_blinks(s));
+    EXPECT_FALSE(blinking_parts(s).any());
     shown = window_picture(s, BlinkPhase{true, true});
     hidden = window_picture(s, BlinkPhase{false, false});
     EXPECT_EQ(shown->indices, s.pixels());

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "host/window/window_keys.h"
@@ -13,16 +12,17 @@
 namespace qn {
 namespace {
 
-constexpr int default_scale = 2;
+constexpr int largest_first_scale = 2;
+// Smaller than this the picture's text can no longer be read, shrunk or not.
+constexpr int minimum_width = Screen::width / 2;
+constexpr int minimum_height = Screen::height / 2;
 
 Uint32 argb(const Rgb& colour) {
   return 0xff000000u | static_cast<Uint32>(colour.red) << 16 | static_cast<Uint32>(colour.green) << 8 |
          static_cast<Uint32>(colour.blue);
 }
 
-int picture_height(ScreenMode mode) {
-  return mode == ScreenMode::text ? Screen::text_rows * Screen::cell_height : Screen::height;
-}
+SDL_Rect rect_of(const Area& area) { return SDL_Rect{area.x, area.y, area.width, area.height}; }
 
 // SDL's drivers that draw into memory only.
 bool is_invisible_video_driver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
@@ -35,40 +35,34 @@ bool asked_for_video_driver(std::string_view driver) {
 
 }  // namespace
 
-int window_scale_for(int desktop_width, int desktop_height) {
-  int scale = default_scale;
-  while (scale > 1 && (Screen::width * scale > desktop_width || Screen::height * scale > desktop_height)) --scale;
-  return scale;
+Area first_window_size(int desktop_width, int desktop_height) {
+  for (int scale = largest_first_scale; scale >= 1; --scale) {
+    if (Screen::width * scale <= desktop_width && Screen::height * scale <= desktop_height) {
+      return Area{0, 0, Screen::width * scale, Screen::height * scale};
+    }
+  }
+  const Area fitted = fit_picture(Screen::width, Screen::height, desktop_width, desktop_height);
+  return Area{0, 0, std::max(fitted.width, minimum_width), std::max(fitted.height, minimum_height)};
 }
 
-WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, bool invisible, std::vector<Key> type_ahead)
-    : window_(window), renderer_(renderer), invisible_(invisible), keys_(type_ahead.begin(), type_ahead.end()) {
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  SDL_RenderSetLogicalSize(renderer_, Screen::width, Screen::height);
-  make_texture();
+WindowHost::WindowHost(SDL_Window* window, bool invisible, std::vector<Key> type_ahead)
+    : window_(window), invisible_(invisible), keys_(type_ahead.begin(), type_ahead.end()) {
+  for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = argb(standard_palette[i]);
   SDL_StartTextInput();
   // The window is black until the first screen is shown.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+  }
 }
 
 WindowHost::~WindowHost() { restore(); }
-
-bool WindowHost::make_texture() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Screen::width,
-                               Screen::height);
-  drawn_.reset();
-  present_due_ = true;
-  return texture_ != nullptr;
-}
 
 void WindowHost::show(const Screen& screen) {
   if (restored_) return;
   screen_ = &screen;
   // The cursor shows at once wherever it has moved, and blinks from there.
-  cursor_epoch_ms_ = SDL_GetTicks64();
+  clock_.cursor_moved(SDL_GetTicks64());
   pump();
   draw();
 }
@@ -84,15 +78,16 @@ Key WindowHost::read_key() {
     }
     if (invisible_) throw ProgramEnd{exit_status::keys_ran_out};
     draw();
+    // Asleep until something happens or the blinking next changes the picture.
     SDL_Event event;
-    const int wait = milliseconds_to_next_phase();
-    if (wait < 0) {
+    const std::optional<std::uint32_t> wait = milliseconds_to_next_change();
+    if (!wait) {
       if (SDL_WaitEvent(&event)) {
         handle(event);
       } else {
         SDL_Delay(10);  // an event queue in trouble is not spun on
       }
-    } else if (SDL_WaitEventTimeout(&event, wait)) {
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(*wait))) {
       handle(event);
     }
   }
@@ -115,11 +110,9 @@ void WindowHost::restore() {
   screen_ = nullptr;
   bell_.close();
   SDL_StopTextInput();
-  if (texture_) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  if (canvas_) SDL_FreeSurface(canvas_);
+  canvas_ = nullptr;
   SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   SDL_Quit();
 }
@@ -130,17 +123,16 @@ void WindowHost::pump() {
 }
 
 void WindowHost::handle(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        present_due_ = true;
-      }
-      return;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      make_texture();  // what the texture held may be gone
-      return;
-    default: break;
+  if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+        redraw_all_ = true;
+        break;
+      default: break;
+    }
+    return;
   }
   const TypedKeys typed = keys_from_event(event);
   if (typed.refused) sound_bell();
@@ -155,58 +147,71 @@ void WindowHost::handle(const SDL_Event& event) {
   }
 }
 
-BlinkPhase WindowHost::phase_now() const {
+std::optional<std::uint32_t> WindowHost::milliseconds_to_next_change() const {
+  if (!screen_) return std::nullopt;
   const std::uint64_t now = SDL_GetTicks64();
-  return BlinkPhase{(now / blink_half_period_ms) % 2 == 0, ((now - cursor_epoch_ms_) / blink_half_period_ms) % 2 == 0};
+  const std::optional<std::uint64_t> next = clock_.next_change(now, blinking_parts(*screen_));
+  if (!next) return std::nullopt;
+  return static_cast<std::uint32_t>(std::max<std::uint64_t>(*next - now, 1));
 }
 
-int WindowHost::milliseconds_to_next_phase() const {
-  if (!screen_ || !screen_blinks(*screen_)) return -1;
-  const std::uint64_t now = SDL_GetTicks64();
-  const std::uint64_t to_characters = blink_half_period_ms - now % blink_half_period_ms;
-  const std::uint64_t to_cursor = blink_half_period_ms - (now - cursor_epoch_ms_) % blink_half_period_ms;
-  return static_cast<int>(std::min(to_characters, to_cursor));
+bool WindowHost::fit_canvas(const SDL_Surface& surface, const Picture& picture) {
+  bool remade = false;
+  if (!canvas_ || canvas_->w != surface.w || canvas_->h != surface.h) {
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas_) return false;
+    SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    remade = true;
+  }
+  const Area placed = fit_picture(picture.width, picture.height, surface.w, surface.h);
+  const bool moved = placed != placed_;
+  placed_ = placed;
+  return remade || moved;
 }
 
 void WindowHost::draw() {
   if (restored_ || !screen_) return;
   const Screen& screen = *screen_;
-  // A screen that does not blink is drawn the same in every phase.
-  const Drawn wanted{screen.revision(), screen.mode(), screen_blinks(screen) ? phase_now() : BlinkPhase{}};
-  if ((!drawn_ || *drawn_ != wanted) && (texture_ || make_texture())) {
-    upload(window_picture(screen, wanted.phase));
-    drawn_ = wanted;
-    present_due_ = true;
+  const BlinkingParts blinking = blinking_parts(screen);
+  const BlinkPhase now = clock_.phase_at(SDL_GetTicks64());
+  // What does not blink is drawn the same in every phase.
+  const Drawn wanted{screen.revision(), screen.mode(),
+                     BlinkPhase{!blinking.characters || now.characters_shown, !blinking.cursor || now.cursor_shown}};
+  const bool same_picture = drawn_ && *drawn_ == wanted;
+  if (same_picture && !redraw_all_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;  // tried again at the next event
+  if (steady_revision_ != screen.revision()) {
+    steady_ = picture_of(screen);
+    steady_revision_ = screen.revision();
   }
-  if (!present_due_) return;
-  present_due_ = false;
-  const int height = picture_height(screen.mode());
-  SDL_RenderSetLogicalSize(renderer_, Screen::width, height);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_) {
-    const SDL_Rect source{0, 0, Screen::width, height};
-    SDL_RenderCopy(renderer_, texture_, &source, nullptr);
-  }
-  SDL_RenderPresent(renderer_);
-}
+  Picture picture = same_picture ? shown_ : window_picture(screen, wanted.phase, steady_);
+  const bool all = fit_canvas(*surface, picture) || redraw_all_;
+  if (!canvas_) return;
 
-void WindowHost::upload(const Picture& picture) {
-  static const auto colours = [] {
-    std::array<Uint32, 16> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = argb(standard_palette[i]);
-    return table;
-  }();
-  const SDL_Rect area{0, 0, picture.width, picture.height};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < picture.height; ++y) {
-    auto* line = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-    const std::uint8_t* indices = picture.indices.data() + static_cast<std::ptrdiff_t>(y) * picture.width;
-    for (int x = 0; x < picture.width; ++x) line[x] = colours[indices[x] & 0x0f];
+  const std::vector<Area> parts = all ? std::vector<Area>{Area{0, 0, picture.width, picture.height}}
+                                      : changed_areas(shown_, picture);
+  if (all) SDL_FillRect(canvas_, nullptr, colours_[0]);
+  std::vector<SDL_Rect> sent;
+  for (const Area& part : parts) {
+    draw_scaled(picture, part, placed_, colours_, static_cast<std::uint32_t*>(canvas_->pixels), canvas_->pitch / 4);
+    sent.push_back(rect_of(placed_part(part, picture.width, picture.height, placed_)));
   }
-  SDL_UnlockTexture(texture_);
+  if (all) sent = {SDL_Rect{0, 0, surface->w, surface->h}};
+  last_sent_.clear();
+  for (SDL_Rect rect : sent) {
+    last_sent_.push_back(Area{rect.x, rect.y, rect.w, rect.h});
+    SDL_Rect into = rect;  // the blit may clip it
+    SDL_BlitSurface(canvas_, &rect, surface, &into);
+  }
+  if (!sent.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+    ++drawings_;
+  }
+  shown_ = std::move(picture);
+  drawn_ = wanted;
+  redraw_all_ = false;
 }
 
 std::unique_ptr<WindowHostBase> open_window_host(std::vector<Key> type_ahead, std::string& error) {
@@ -225,7 +230,9 @@ std::unique_ptr<WindowHostBase> open_window_host(std::vector<Key> type_ahead, st
             "use --display terminal or --display headless";
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The window's pixels go to the display as they are (shared memory on X11):
+  // a renderer behind them would wake a 3-D driver, in software where there is no GPU, for every picture.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || (is_invisible_video_driver(driver) && !asked_for_video_driver(driver))) {
@@ -234,20 +241,17 @@ std::unique_ptr<WindowHostBase> open_window_host(std::vector<Key> type_ahead, st
   }
   SDL_Rect desktop{0, 0, Screen::width, Screen::height};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
-  const int scale = window_scale_for(desktop.w, desktop.h);
-  SDL_Window* window = SDL_CreateWindow("Quarnelis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        Screen::width * scale, Screen::height * scale,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  const Area size = first_window_size(desktop.w, desktop.h);
+  SDL_Window* window = SDL_CreateWindow("Quarnelis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                        size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window) return fail(std::string("no window: ") + SDL_GetError());
-  SDL_SetWindowMinimumSize(window, Screen::width, Screen::height);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    const std::string reason = std::string("no renderer: ") + SDL_GetError();
+  SDL_SetWindowMinimumSize(window, minimum_width, minimum_height);
+  if (!SDL_GetWindowSurface(window)) {
+    const std::string reason = std::string("no drawing surface: ") + SDL_GetError();
     SDL_DestroyWindow(window);
     return fail(reason);
   }
-  return std::make_unique<WindowHost>(window, renderer, is_invisible_video_driver(driver), std::move(type_ahead));
+  return std::make_unique<WindowHost>(window, is_invisible_video_driver(driver), std::move(type_ahead));
 }
 
 }  // namespace qn

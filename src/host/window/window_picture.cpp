@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "screen/screen.h"
 
@@ -28,19 +29,25 @@ bool text_cursor_visible(const Screen& screen) {
 
 }  // namespace
 
-bool screen_blinks(const Screen& screen) {
-  if (screen.mode() != ScreenMode::text) return false;
-  if (text_cursor_visible(screen)) return true;
-  for (int row = 1; row <= screen.rows(); ++row) {
+BlinkingParts blinking_parts(const Screen& screen) {
+  BlinkingParts parts;
+  if (screen.mode() != ScreenMode::text) return parts;
+  parts.cursor = text_cursor_visible(screen);
+  for (int row = 1; row <= screen.rows() && !parts.characters; ++row) {
     for (int column = 1; column <= Screen::columns; ++column) {
-      if (screen.attribute_at(row, column) & blinking_bit) return true;
+      if (screen.attribute_at(row, column) & blinking_bit) {
+        parts.characters = true;
+        break;
+      }
     }
   }
-  return false;
+  return parts;
 }
 
-Picture window_picture(const Screen& screen, BlinkPhase phase) {
-  Picture picture = picture_of(screen);
+Picture window_picture(const Screen& screen, BlinkPhase phase) { return window_picture(screen, phase, picture_of(screen)); }
+
+Picture window_picture(const Screen& screen, BlinkPhase phase, Picture steady) {
+  Picture picture = std::move(steady);
   if (screen.mode() != ScreenMode::text) return picture;
   if (!phase.characters_shown) {
     for (int row = 1; row <= screen.rows(); ++row) {

@@ -20,8 +20,15 @@ struct BlinkPhase {
 // two pixel rows, or the lower half in insert mode. Graphics mode: the surface
 // as it stands (the entry cursor is already drawn into it).
 Picture window_picture(const Screen& screen, BlinkPhase phase);
+// The same from the screen's steady picture (picture_of), when it is at hand already.
+Picture window_picture(const Screen& screen, BlinkPhase phase, Picture steady);
 
-// Whether window_picture depends on the phase at all for this screen.
-bool screen_blinks(const Screen& screen);
+// What of this screen window_picture shows differently from phase to phase.
+struct BlinkingParts {
+  bool characters = false;  // some cell has the blinking bit
+  bool cursor = false;      // an entry waits with its cursor on a text screen
+  constexpr bool any() const { return characters || cursor; }
+};
+BlinkingParts blinking_parts(const Screen& screen);
 
 }  // namespace qn
