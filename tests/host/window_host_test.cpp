@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/window/window_scaling.h"
 #include "screen/palette.h"
 #include "screen/program_end.h"
 #include "screen/screen.h"
@@ -143,6 +144,52 @@ TEST_F(WindowHostTest, ShowsTextAndGraphicsScreensMagnifiedAndLetterboxed) {
   EXPECT_EQ(window_pixel(left + 640 * scale - 1, graphics_top + 480 * scale - 1), standard_palette[12]);
 
   host->sound_bell();  // the dummy sound device takes the tone; nothing fails
+}
+
+TEST_F(WindowHostTest, DrawsOnlyWhenTheScreenChangesAndSendsOnlyWhatChanged) {
+  Screen screen(*host);
+  screen.set_color(15, 1);
+  screen.clear_screen();
+  host->show(screen);
+  const int first = host->drawings();
+  host->show(screen);
+  host->show(screen);
+  EXPECT_EQ(host->drawings(), first) << "an unchanged screen was drawn again";
+
+  int width = 0, height = 0;
+  window_size(width, height);
+  const Area placed = fit_picture(640, 400, width, height);
+  const int scale = placed.width / 640;
+  ASSERT_GE(scale, 1);
+  screen.set_cursor(3, 11);
+  screen.print_text("\xdb");
+  host->show(screen);
+  EXPECT_EQ(host->drawings(), first + 1);
+  // The one cell that changed, magnified: nothing else goes to the display.
+  const std::vector<Area> cell{{placed.x + 10 * 8 * scale, placed.y + 2 * 16 * scale, 8 * scale, 16 * scale}};
+  EXPECT_EQ(host->last_sent(), cell);
+  EXPECT_EQ(window_pixel(cell[0].x, cell[0].y), standard_palette[15]);
+}
+
+TEST_F(WindowHostTest, AWindowSmallerThanThePictureShowsAllOfItShrunk) {
+  Screen screen(*host);
+  screen.enter_graphics_mode();
+  screen.set_foreground(12);
+  screen.draw_box(0, 0, 639, 479);  // the picture's outermost pixels
+  host->show(screen);
+  SDL_SetWindowSize(host->window(), 400, 300);
+  host->show(screen);
+  int width = 0, height = 0;
+  window_size(width, height);
+  ASSERT_EQ(width, 400);
+  ASSERT_EQ(height, 300);
+  const Rgb red = standard_palette[12], black = standard_palette[0];
+  // 640 x 480 in 400 x 300: every edge of the box is on the window.
+  EXPECT_EQ(window_pixel(0, 0), red);
+  EXPECT_EQ(window_pixel(399, 299), red);
+  EXPECT_EQ(window_pixel(0, 299), red);
+  EXPECT_EQ(window_pixel(399, 150), red);
+  EXPECT_EQ(window_pixel(200, 150), black);
 }
 
 TEST_F(WindowHostTest, RestoreTwiceIsHarmlessAndEndsReading) {

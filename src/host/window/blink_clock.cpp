@@ -5,7 +5,7 @@ namespace qn {
 void BlinkClock::cursor_moved(std::uint64_t now_ms) {
   const std::uint64_t half = now_ms / half_period_ms;
   // Moved late in a half period: it stays through the next one as well.
-  const bool late = now_ms % half_period_ms >= half_period_ms / 2;
+  const bool late = now_ms % half_period_ms > half_period_ms / 2;
   cursor_half_ = late ? half + 1 : half;
 }
 

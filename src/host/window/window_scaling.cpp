@@ -8,6 +8,11 @@ namespace {
 
 constexpr int band_height = 16;
 
+// The picture pixel under the centre of placed pixel `at`, along one axis.
+int source_of(int at, int start, int length, int size) {
+  return static_cast<int>((2LL * (at - start) + 1) * size / (2LL * length));
+}
+
 // Where picture coordinate `at` (0 to `size`) lands in a placement `length` long.
 int to_placed(int at, int size, int start, int length) {
   return start + static_cast<int>(static_cast<long long>(at) * length / size);
@@ -77,11 +82,11 @@ void draw_scaled(const Picture& picture, const Area& part, const Area& placed,
   if (placed.width <= 0 || placed.height <= 0) return;
   const Area target = placed_part(part, picture.width, picture.height, placed);
   for (int y = target.y; y < target.y + target.height; ++y) {
-    const int source_y = static_cast<int>(static_cast<long long>(y - placed.y) * picture.height / placed.height);
+    const int source_y = source_of(y, placed.y, placed.height, picture.height);
     const std::uint8_t* source = picture.indices.data() + static_cast<std::ptrdiff_t>(source_y) * picture.width;
     std::uint32_t* line = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
     for (int x = target.x; x < target.x + target.width; ++x) {
-      const int source_x = static_cast<int>(static_cast<long long>(x - placed.x) * picture.width / placed.width);
+      const int source_x = source_of(x, placed.x, placed.width, picture.width);
       line[x] = colours[source[source_x] & 0x0f];
     }
   }

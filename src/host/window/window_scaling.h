@@ -32,7 +32,7 @@ std::vector<Area> changed_areas(const Picture& before, const Picture& after);
 
 // Draws `part` of the picture, placed at `placed`, into a drawing area of
 // 32-bit pixels (`pitch` pixels a row), each pixel the colour of the picture
-// pixel nearest to it.
+// pixel under its centre (so a shrunk picture keeps its outermost rows and columns).
 void draw_scaled(const Picture& picture, const Area& part, const Area& placed,
                  const std::array<std::uint32_t, 16>& colours, std::uint32_t* pixels, int pitch);
 
