@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace qn {
 namespace {
@@ -25,6 +33,40 @@ TEST(WindowBell, ToneHasItsPitchAndLengthAtAnyRateAndStartsAndEndsSilent) {
     EXPECT_LT(std::abs(static_cast<int>(tone.front())), peak / 4);
     EXPECT_LT(std::abs(static_cast<int>(tone.back())), peak / 4);
   }
+}
+
+// What the code writes to standard error (the descriptor itself, as C libraries write to it).
+template <typename Run>
+std::string standard_error_of(Run run) {
+  const auto path = std::filesystem::temp_directory_path() / ("qn-bell-" + std::to_string(::getpid()) + ".err");
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(file, 2);
+  ::close(file);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::ifstream in(path);
+  std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  return written;
+}
+
+TEST(WindowBell, ASoundCardThatIsNotThereFailsQuietly) {
+  // ALSA asked for a card no machine has: opening fails, the bell falls back to a flash.
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("AUDIODEV", "hw:97", 1);
+  const std::string written = standard_error_of([] {
+    BellSpeaker bell;
+    bell.ring(nullptr);
+    bell.ring(nullptr);
+    bell.close();
+  });
+  ::unsetenv("AUDIODEV");
+  ::unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(written, "");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "host/window/bell_speaker.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace qn {
@@ -7,6 +9,22 @@ namespace {
 
 constexpr std::int16_t bell_amplitude = 6000;  // well below full scale: a bell, not an alarm
 constexpr int fade_ms = 3;
+
+// ALSA's library writes its own complaints (no sound card, no such device)
+// straight to standard error, where they would land in the user's terminal;
+// SDL reports the failure itself and the bell falls back to a flash.
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+void silence_alsa_library() {
+  // The library SDL itself would load, kept loaded so that the handler stays in place.
+  void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;  // no ALSA here: nothing to silence
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetErrorHandler = int (*)(ErrorHandler);
+  if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(ignore_alsa_message);
+  }
+}
 
 }  // namespace
 
@@ -26,6 +44,7 @@ std::vector<std::int16_t> bell_tone(int sample_rate) {
 
 bool BellSpeaker::open() {
   tried_ = true;
+  silence_alsa_library();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   subsystem_started_ = true;
   SDL_AudioSpec wanted{};
