@@ -85,8 +85,11 @@ class PngWriter {
     if (setjmp(png_jmpbuf(png_))) return false;
     png_init_io(png_, file);
     // The pictures are long runs of one colour: run-length matching compresses
-    // them about three times faster than the default, into files a little larger.
+    // them about three times faster than the default, into files a little
+    // larger. Its blocks need no more than a small share of zlib's default
+    // memory, which a fresh process would otherwise have to fault in.
     png_set_compression_strategy(png_, Z_RLE);
+    png_set_compression_mem_level(png_, 5);
     png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png_, info_, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
                  8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -126,10 +129,6 @@ class PngReader {
   bool read_header(std::FILE* file, PngHeader& header) {
     if (setjmp(png_jmpbuf(png_))) return false;
     png_init_io(png_, file);
-    // The pictures are long runs of one colour: run-length matching compresses
-    // them about three times faster than the default, into files a little larger.
-    png_set_compression_strategy(png_, Z_RLE);
-    png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     // A picture far larger than any screen is refused before any memory is spent on it.
     png_set_user_limits(png_, 1u << 14, 1u << 14);
     png_read_info(png_, info_);
@@ -169,8 +168,13 @@ void write_palette_png(const Picture& picture, const std::filesystem::path& path
                   "its size " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                       " does not match its " + std::to_string(picture.indices.size()) + " pixels");
   }
-  const auto above = std::find_if(picture.indices.begin(), picture.indices.end(),
-                                  [](std::uint8_t index) { return index >= standard_palette.size(); });
+  // One pass that the compiler can run many bytes at a time; the search only when it finds something.
+  std::uint8_t every_bit = 0;
+  for (const std::uint8_t index : picture.indices) every_bit |= index;
+  const auto above = (every_bit & 0xf0) == 0
+                         ? picture.indices.end()
+                         : std::find_if(picture.indices.begin(), picture.indices.end(),
+                                        [](std::uint8_t index) { return index >= standard_palette.size(); });
   if (above != picture.indices.end()) {
     throw failure(what, path, "colour " + std::to_string(*above) + " is not in the 16-colour palette");
   }
