@@ -13,6 +13,13 @@ namespace {
 #ifndef QN_MODULE_DIR_FROM_PROGRAM
 #define QN_MODULE_DIR_FROM_PROGRAM "../lib/quarnelis"
 #endif
+// Which displays this build made.
+#ifndef QN_TERMINAL_BUILT
+#define QN_TERMINAL_BUILT 1
+#endif
+#ifndef QN_WINDOW_BUILT
+#define QN_WINDOW_BUILT 1
+#endif
 
 std::filesystem::path program_directory() {
   std::error_code failed;
@@ -24,8 +31,12 @@ std::string what_cannot_open(DisplayModule module) {
   return module == DisplayModule::window ? "cannot open a window" : "cannot open the terminal display";
 }
 
+bool built(DisplayModule module) { return module == DisplayModule::window ? QN_WINDOW_BUILT : QN_TERMINAL_BUILT; }
+
 std::string where_else(DisplayModule module) {
-  return module == DisplayModule::window ? "use --display terminal or --display headless" : "use --display headless";
+  return module == DisplayModule::window && built(DisplayModule::terminal)
+             ? "use --display terminal or --display headless"
+             : "use --display headless";
 }
 
 }  // namespace
@@ -37,6 +48,11 @@ std::string display_module_file(DisplayModule module) {
 std::unique_ptr<RestorableHost> open_display_module(DisplayModule module, std::vector<Key> type_ahead,
                                                     std::string& error) {
   const std::string file = display_module_file(module);
+  if (!built(module)) {
+    error = what_cannot_open(module) + " (this build of the program has no " +
+            (module == DisplayModule::window ? "window" : "terminal") + " display); " + where_else(module);
+    return nullptr;
+  }
   const std::filesystem::path beside = program_directory();
   const std::filesystem::path installed = (beside / QN_MODULE_DIR_FROM_PROGRAM).lexically_normal();
   void* handle = nullptr;

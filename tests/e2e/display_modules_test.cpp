@@ -76,17 +76,22 @@ TEST(DisplayModules, AProgramWithoutItsModulesNamesTheMissingDisplay) {
   std::filesystem::copy_file(QN_EXECUTABLE, program);
   struct Missing {
     const char* display;
+    bool built;  // else the build itself says it has no such display
     const char* module;
-    const char* instead;
   };
-  for (const Missing& missing : {Missing{"window", "quarnelis-window.so", "--display terminal"},
-                                 Missing{"terminal", "quarnelis-terminal.so", "--display headless"}}) {
+  for (const Missing& missing : {Missing{"window", QN_WINDOW_BUILT, "quarnelis-window.so"},
+                                 Missing{"terminal", QN_TERMINAL_BUILT, "quarnelis-terminal.so"}}) {
     const auto result = run_executable(program.string(), {"--display", missing.display, "--keys", "{Enter}4{Enter}"},
                                        {{"SDL_VIDEODRIVER", "dummy"}});
     EXPECT_EQ(result.status, 2) << missing.display;
-    EXPECT_NE(result.err.find("not installed"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(missing.module), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(missing.instead), std::string::npos) << result.err;
+    if (missing.built) {
+      EXPECT_NE(result.err.find("not installed"), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find(missing.module), std::string::npos) << result.err;
+    } else {
+      EXPECT_NE(result.err.find(std::string("has no ") + missing.display + " display"), std::string::npos)
+          << result.err;
+    }
+    EXPECT_NE(result.err.find("--display headless"), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
   const auto headless = run_executable(program.string(), {"--display", "headless", "--keys", "{Enter}4{Enter}"});
