@@ -2,16 +2,19 @@
 
 #include <dlfcn.h>
 
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
 namespace qn {
 namespace {
 
-// Where `cmake --install` puts the modules, relative to the program's own directory.
+// Where `cmake --install` puts the modules, relative to the program's own
+// directory, and where it was configured to put them.
 #ifndef QN_MODULE_DIR_FROM_PROGRAM
 #define QN_MODULE_DIR_FROM_PROGRAM "../lib/quarnelis"
+#endif
+#ifndef QN_MODULE_DIR
+#define QN_MODULE_DIR "/usr/local/lib/quarnelis"
 #endif
 // Which displays this build made.
 #ifndef QN_TERMINAL_BUILT
@@ -53,11 +56,19 @@ std::unique_ptr<RestorableHost> open_display_module(DisplayModule module, std::v
             (module == DisplayModule::window ? "window" : "terminal") + " display); " + where_else(module);
     return nullptr;
   }
+  // Never a path relative to the working directory: a module is code the program runs.
+  std::vector<std::filesystem::path> directories;
   const std::filesystem::path beside = program_directory();
-  const std::filesystem::path installed = (beside / QN_MODULE_DIR_FROM_PROGRAM).lexically_normal();
+  if (!beside.empty()) {
+    directories.push_back(beside);
+    directories.push_back((beside / QN_MODULE_DIR_FROM_PROGRAM).lexically_normal());
+  } else {
+    directories.push_back(QN_MODULE_DIR);
+  }
+  const std::filesystem::path installed = directories.back();
   void* handle = nullptr;
   std::string reason;
-  for (const std::filesystem::path& directory : {beside, installed}) {
+  for (const std::filesystem::path& directory : directories) {
     const std::filesystem::path candidate = directory / file;
     std::error_code failed;
     if (!std::filesystem::is_regular_file(candidate, failed)) continue;
@@ -68,7 +79,8 @@ std::unique_ptr<RestorableHost> open_display_module(DisplayModule module, std::v
     reason = message ? message : "it cannot be loaded";
   }
   if (!handle) {
-    if (reason.empty()) reason = "this display is not installed: no " + file + " beside the program or in " + installed.string();
+    if (reason.empty())
+      reason = "this display is not installed: no " + file + " beside the program or in " + installed.string();
     error = what_cannot_open(module) + " (" + reason + "); " + where_else(module);
     return nullptr;
   }

@@ -12,8 +12,8 @@ namespace qn {
 // built against the same interface, then opens the host. Nothing thrown
 // crosses back into the program: it becomes the one-line error.
 template <typename Open>
-RestorableHost* open_module_host(int interface, std::vector<Key>* type_ahead, std::string* error,
-                                 const char* refusal, Open open) {
+RestorableHost* open_module_host(int interface, std::vector<Key>* type_ahead, std::string* error, const char* refusal,
+                                 Open open) {
   if (interface != display_module_interface || !type_ahead || !error) {
     if (error) *error = std::string(refusal) + " (its module belongs to another build of the program)";
     return nullptr;

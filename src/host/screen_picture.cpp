@@ -90,7 +90,7 @@ class PngWriter {
     // memory, which a fresh process would otherwise have to fault in.
     png_set_compression_strategy(png_, Z_RLE);
     png_set_compression_mem_level(png_, 5);
-    // Every index is known to be in the palette (checked before writing); libpng's own check, byte by byte, is not needed.
+    // Every index is checked against the palette before writing: libpng need not check them again, byte by byte.
     png_set_check_for_invalid_index(png_, 0);
     png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png_, info_, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),

@@ -23,13 +23,13 @@ struct FitCase {
 TEST(WindowScaling, PictureIsMagnifiedByAWholeFactorOrShrunkButNeverCutOff) {
   const FitCase cases[] = {
       {640, 480, 480, {0, 0, 640, 480}},
-      {640, 480, 400, {0, 40, 640, 400}},        // text stands centred in the graphics height
+      {640, 480, 400, {0, 40, 640, 400}},  // text stands centred in the graphics height
       {1280, 960, 400, {0, 80, 1280, 800}},
-      {1300, 1000, 480, {10, 20, 1280, 960}},    // whole factor, border around
-      {1919, 1080, 480, {319, 60, 1280, 960}},   // 2, not 2.25
-      {320, 240, 480, {0, 0, 320, 240}},         // below one to one: shrunk to fit
+      {1300, 1000, 480, {10, 20, 1280, 960}},   // whole factor, border around
+      {1919, 1080, 480, {319, 60, 1280, 960}},  // 2, not 2.25
+      {320, 240, 480, {0, 0, 320, 240}},        // below one to one: shrunk to fit
       {400, 300, 400, {0, 25, 400, 250}},
-      {300, 480, 480, {0, 127, 300, 225}},       // narrow: the width decides
+      {300, 480, 480, {0, 127, 300, 225}},  // narrow: the width decides
       {1, 1, 480, {0, 0, 1, 1}},
   };
   for (const FitCase& c : cases) {

@@ -4,6 +4,5 @@
 
 extern "C" __attribute__((visibility("default"))) qn::RestorableHost* quarnelis_open_display(
     int interface, std::vector<qn::Key>* type_ahead, std::string* error) {
-  return qn::open_module_host(interface, type_ahead, error, "cannot open the terminal display",
-                              qn::open_terminal_host);
+  return qn::open_module_host(interface, type_ahead, error, "cannot open the terminal display", qn::open_terminal_host);
 }

@@ -110,8 +110,7 @@ void WindowHost::restore() {
   screen_ = nullptr;
   bell_.close();
   SDL_StopTextInput();
-  if (canvas_) SDL_FreeSurface(canvas_);
-  canvas_ = nullptr;
+  canvas_.reset();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_Quit();
@@ -127,9 +126,7 @@ void WindowHost::handle(const SDL_Event& event) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESTORED:
-        redraw_all_ = true;
-        break;
+      case SDL_WINDOWEVENT_RESTORED: redraw_all_ = true; break;
       default: break;
     }
     return;
@@ -158,10 +155,9 @@ std::optional<std::uint32_t> WindowHost::milliseconds_to_next_change() const {
 bool WindowHost::fit_canvas(const SDL_Surface& surface, const Picture& picture) {
   bool remade = false;
   if (!canvas_ || canvas_->w != surface.w || canvas_->h != surface.h) {
-    if (canvas_) SDL_FreeSurface(canvas_);
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!canvas_) return false;
-    SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
     remade = true;
   }
   const Area placed = fit_picture(picture.width, picture.height, surface.w, surface.h);
@@ -190,9 +186,9 @@ void WindowHost::draw() {
   const bool all = fit_canvas(*surface, picture) || redraw_all_;
   if (!canvas_) return;
 
-  const std::vector<Area> parts = all ? std::vector<Area>{Area{0, 0, picture.width, picture.height}}
-                                      : changed_areas(shown_, picture);
-  if (all) SDL_FillRect(canvas_, nullptr, colours_[0]);
+  const std::vector<Area> parts =
+      all ? std::vector<Area>{Area{0, 0, picture.width, picture.height}} : changed_areas(shown_, picture);
+  if (all) SDL_FillRect(canvas_.get(), nullptr, colours_[0]);
   std::vector<SDL_Rect> sent;
   for (const Area& part : parts) {
     draw_scaled(picture, part, placed_, colours_, static_cast<std::uint32_t*>(canvas_->pixels), canvas_->pitch / 4);
@@ -203,7 +199,7 @@ void WindowHost::draw() {
   for (SDL_Rect rect : sent) {
     last_sent_.push_back(Area{rect.x, rect.y, rect.w, rect.h});
     SDL_Rect into = rect;  // the blit may clip it
-    SDL_BlitSurface(canvas_, &rect, surface, &into);
+    SDL_BlitSurface(canvas_.get(), &rect, surface, &into);
   }
   if (!sent.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
@@ -226,8 +222,9 @@ std::unique_ptr<WindowHostBase> open_window_host(std::vector<Key> type_ahead, st
   };
   // Nothing to show a window on: say so before the display libraries print their own complaints.
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-    error = "cannot open a window (no display: DISPLAY and WAYLAND_DISPLAY are unset); "
-            "use --display terminal or --display headless";
+    error =
+        "cannot open a window (no display: DISPLAY and WAYLAND_DISPLAY are unset); "
+        "use --display terminal or --display headless";
     return nullptr;
   }
   // The window's pixels go to the display as they are (shared memory on X11):

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,12 +78,15 @@ class WindowHost final : public WindowHostBase {
   const Screen* screen_ = nullptr;
   BlinkClock clock_;
   std::optional<Drawn> drawn_;
-  Picture shown_;                      // the picture on the window
-  Picture steady_;                     // the screen without its blinking, at steady_revision_
+  Picture shown_;   // the picture on the window
+  Picture steady_;  // the screen without its blinking, at steady_revision_
   std::optional<std::uint64_t> steady_revision_;
-  SDL_Surface* canvas_ = nullptr;      // the window's pixels as drawn, in 32-bit colour
-  Area placed_;                        // where the picture stands on the canvas
-  bool redraw_all_ = true;             // the window's pixels are lost or its size changed
+  struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+  };
+  std::unique_ptr<SDL_Surface, SurfaceFree> canvas_;  // the window's pixels as drawn, in 32-bit colour
+  Area placed_;                                       // where the picture stands on the canvas
+  bool redraw_all_ = true;                            // the window's pixels are lost or its size changed
   std::array<std::uint32_t, 16> colours_{};
   std::vector<Area> last_sent_;
   int drawings_ = 0;

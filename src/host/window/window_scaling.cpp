@@ -28,7 +28,8 @@ Area fit_picture(int picture_width, int picture_height, int area_width, int area
   if (scale >= 1) {
     width = picture_width * scale;
     height = picture_height * scale;
-  } else if (static_cast<long long>(area_width) * picture_height <= static_cast<long long>(area_height) * picture_width) {
+  } else if (static_cast<long long>(area_width) * picture_height <=
+             static_cast<long long>(area_height) * picture_width) {
     width = area_width;
     height = std::max(1, static_cast<int>(static_cast<long long>(picture_height) * area_width / picture_width));
   } else {
