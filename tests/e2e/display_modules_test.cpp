@@ -37,6 +37,7 @@ TEST(DisplayModules, RunsWithoutADisplayLoadNeitherDisplaysLibraries) {
       {"version", {"--version"}},
       {"help", {"--help"}},
       {"headless run", {"--display", "headless", "--keys", "{Enter}4{Enter}"}},
+      {"design command", {"design", "positive", "--vout", "12", "--iload", "0.5"}},
   };
   for (const Invocation& run : runs) {
     const auto result = run_executable(QN_EXECUTABLE, run.arguments, loader_log);
@@ -67,6 +68,20 @@ TEST(DisplayModules, WindowModuleIsLoadedWhenChosenAndEndsAScriptedRunAsHeadless
   const auto quit = run_executable(QN_EXECUTABLE, {"--display", "window", "--keys", "{Enter}4{Enter}"}, environment);
   EXPECT_EQ(quit.status, 0) << quit.err;
   EXPECT_EQ(quit.err, "");
+}
+#endif
+
+#if QN_WINDOW_BUILT
+TEST(DisplayModules, TheInstalledProgramFindsItsInstalledWindowModule) {
+  TemporaryDirectory prefix;
+  const auto installed =
+      run_executable("/usr/bin/env", {"cmake", "--install", QN_BINARY_DIR, "--prefix", prefix.path().string()});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  const auto program = prefix.path() / "bin" / "quarnelis";
+  ASSERT_TRUE(std::filesystem::exists(program));
+  const auto result = run_executable(program.string(), {"--display", "window", "--keys", "{Enter}4{Enter}"},
+                                     {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  EXPECT_EQ(result.status, 0) << result.err;
 }
 #endif
 
