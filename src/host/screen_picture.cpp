@@ -64,6 +64,19 @@ std::runtime_error failure(const char* what, const std::filesystem::path& path, 
   return std::runtime_error(std::string(what) + " " + path.string() + ": " + reason);
 }
 
+// Whether no pixel has a bit above the 16 colours: one pass over eight pixels at a time.
+bool all_in_palette(const std::vector<std::uint8_t>& indices) {
+  std::uint64_t every_bit = 0;
+  std::size_t at = 0;
+  for (; at + sizeof every_bit <= indices.size(); at += sizeof every_bit) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, indices.data() + at, sizeof eight);
+    every_bit |= eight;
+  }
+  for (; at < indices.size(); ++at) every_bit |= indices[at];
+  return (every_bit & 0xf0f0f0f0f0f0f0f0u) == 0;
+}
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -170,10 +183,7 @@ void write_palette_png(const Picture& picture, const std::filesystem::path& path
                   "its size " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                       " does not match its " + std::to_string(picture.indices.size()) + " pixels");
   }
-  // One pass that the compiler can run many bytes at a time; the search only when it finds something.
-  std::uint8_t every_bit = 0;
-  for (const std::uint8_t index : picture.indices) every_bit |= index;
-  const auto above = (every_bit & 0xf0) == 0
+  const auto above = all_in_palette(picture.indices)
                          ? picture.indices.end()
                          : std::find_if(picture.indices.begin(), picture.indices.end(),
                                         [](std::uint8_t index) { return index >= standard_palette.size(); });

@@ -141,6 +141,7 @@ TEST_F(PictureFiles, MalformedPicturesAreRefused) {
       {0, 0, {}},
       {2, 2, {1, 2, 3}},
       {2, 1, {0, 16}},
+      {16, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 200, 10, 11, 12, 13, 14, 15}},  // one colour far out, mid-row
       {-1, -1, {1}},
   };
   for (const Picture& picture : cases) {
