@@ -202,7 +202,7 @@ TEST(ScriptedRunCommandLine, HelpNamesTheDriveInUseAndTheExitStatuses) {
   const auto result = run_executable(QN_EXECUTABLE, {"--help"}, {{"QUARNELIS_DRIVE_C", "/srv/dos/c"}});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("Drive C: in use now: /srv/dos/c"), std::string::npos) << result.out;
-  for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  130 "}) {
+  for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  70 ", "  130 "}) {
     EXPECT_NE(result.out.find(status), std::string::npos) << status;
   }
   EXPECT_NE(result.out.find("QUARNELIS_GRAPHICS  pixels or symbols"), std::string::npos) << result.out;
