@@ -227,11 +227,15 @@ std::unique_ptr<WindowHostBase> open_window_host(std::vector<Key> type_ahead, st
         "use --display terminal or --display headless";
     return nullptr;
   }
-  // The window's pixels go to the display as they are (shared memory on X11):
-  // a renderer behind them would wake a 3-D driver, in software where there is no GPU, for every picture.
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
   const char* driver = SDL_GetCurrentVideoDriver();
+  // On X11 the window's pixels go to the display as they are, through shared
+  // memory: a renderer behind them would wake a 3-D driver (in software,
+  // where there is no GPU) for every picture. Other drivers keep SDL's choice,
+  // as some have no other way to show a window's pixels.
+  if (driver && std::string_view(driver) == "x11") {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
   if (!driver || (is_invisible_video_driver(driver) && !asked_for_video_driver(driver))) {
     // Without a display SDL falls back to drawing into memory: a window no one sees would wait for keys forever.
     return fail("no display: DISPLAY and WAYLAND_DISPLAY are unset or unusable");
