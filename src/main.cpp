@@ -1,11 +1,14 @@
 // The command line: picks a host, builds the Screen and the program, runs it.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "commands/command_status.h"
 #include "commands/commands.h"
 #include "design/design_context.h"
 #include "host/command_line.h"
@@ -23,9 +26,17 @@ int usage_error(const std::string& message) {
   return qn::exit_status::usage;
 }
 
-}  // namespace
+// Standard output may be a full disk or a closed pipe: that is said, not ignored.
+int print_to_standard_output(const std::string& text, const char* what) {
+  if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+    const int error = errno;
+    std::fprintf(stderr, "quarnelis: cannot write %s: %s\n", what, std::strerror(error));
+    return qn::exit_status::output_failed;
+  }
+  return qn::exit_status::ok;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   using namespace qn;
   const Environment environment = Environment::from_process();
   // The commands run without any display.
@@ -45,13 +56,9 @@ int main(int argc, char** argv) {
   const CommandLineResult parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc), environment);
   if (!parsed.options) return usage_error(parsed.error);
   const Options& options = *parsed.options;
-  if (options.show_help) {
-    std::fputs(help_text(environment).c_str(), stdout);
-    return exit_status::ok;
-  }
+  if (options.show_help) return print_to_standard_output(help_text(environment), "the help text");
   if (options.show_version) {
-    std::printf("quarnelis %s\n", QN_VERSION);
-    return exit_status::ok;
+    return print_to_standard_output(std::string("quarnelis ") + QN_VERSION + "\n", "the version");
   }
 
   std::unique_ptr<SnapshotRecorder> recorder;
@@ -111,4 +118,24 @@ int main(int argc, char** argv) {
   if (shown) shown->restore();
   for (const std::string& message : messages) std::fprintf(stderr, "quarnelis: %s\n", message.c_str());
   return status;
+}
+
+}  // namespace
+
+// Whatever escapes the run is answered here, once the display has been put
+// back by the destructors on the way out: nothing ends the process unexplained.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const qn::ProgramEnd& end) {
+    if (!end.message.empty()) std::fprintf(stderr, "quarnelis: %s\n", end.message.c_str());
+    return end.status;
+  } catch (const std::bad_alloc&) {
+    std::fputs("quarnelis: out of memory\n", stderr);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quarnelis: stopped by an unexpected failure: %s\n", error.what());
+  } catch (...) {
+    std::fputs("quarnelis: stopped by an unexpected failure\n", stderr);
+  }
+  return qn::exit_status::internal_failure;
 }

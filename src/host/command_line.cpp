@@ -1,8 +1,12 @@
 #include "host/command_line.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "screen/key_script.h"
 
@@ -15,24 +19,62 @@ std::optional<std::string> variable(const char* name) {
   return std::string(value);
 }
 
-std::optional<std::string> read_whole_file(const std::string& path, std::string& error) {
-  std::error_code failure;
-  if (std::filesystem::is_directory(path, failure)) {
-    error = "cannot read the key file " + path + ": it is a directory";
-    return std::nullopt;
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the key file " + path;
-    return std::nullopt;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// What keeps a file from being a key file: only a regular file or a pipe
+// has an end to read to; a device such as /dev/zero never ends.
+std::string key_file_kind_problem(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return "it is a directory";
+  if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) return "it is not a regular file or a pipe";
+  if (S_ISREG(status.st_mode) && static_cast<unsigned long long>(status.st_size) > key_file_limit) {
+    return "it is larger than " + std::to_string(key_file_limit / 1024) + " KiB";
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read the key file " + path;
+  return {};
+}
+
+std::optional<std::string> read_key_file(const std::string& path, std::string& error) {
+  const auto refuse = [&](const std::string& why) {
+    error = "cannot read the key file " + path + ": " + why;
     return std::nullopt;
+  };
+  // Looked at before it is opened: opening a device can have effects of its own.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return refuse(std::strerror(errno));
+  if (std::string problem = key_file_kind_problem(status); !problem.empty()) return refuse(problem);
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return refuse(std::strerror(errno));
+  // The file opened may not be the one looked at, if it was swapped meanwhile.
+  if (::fstat(file.get(), &status) != 0) return refuse(std::strerror(errno));
+  if (std::string problem = key_file_kind_problem(status); !problem.empty()) return refuse(problem);
+
+  std::string content;
+  char block[16 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), block, sizeof block);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return refuse(std::strerror(errno));
+    }
+    if (got == 0) break;
+    // A pipe (or a file that grows) is read no further than one byte past the limit.
+    if (content.size() + static_cast<std::size_t>(got) > key_file_limit) {
+      return refuse("it is larger than " + std::to_string(key_file_limit / 1024) + " KiB");
+    }
+    content.append(block, static_cast<std::size_t>(got));
   }
-  return content.str();
+  return content;
 }
 
 }  // namespace
@@ -89,7 +131,7 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
         script = *value;
       } else {
         std::string error;
-        script = read_whole_file(*value, error);
+        script = read_key_file(*value, error);
         if (!script) return failure(error);
       }
     } else if (name == "--snapshots") {
@@ -141,7 +183,8 @@ std::string help_text(const Environment& environment) {
       "                    {F1}..{F12} {Ctrl-A}..{Ctrl-Z} {Ctrl-\\} {Ctrl-]} {Ctrl-^} {Ctrl-_}\n"
       "                    {Ctrl-Break} name keys, {#N} is character code N, {{ is a brace;\n"
       "                    line breaks in the script are skipped\n"
-      "  --keys-file FILE  the key script read from FILE\n"
+      "  --keys-file FILE  the key script read from FILE: a regular file or a pipe of at\n"
+      "                    most 1024 KiB\n"
       "  --snapshots DIR   write DIR/0001.json, DIR/0001.png, ... at every entry and at the end\n"
       "  --drive-c DIR     the directory that stands for drive C:; the potentiometer table\n"
       "                    C:\\KALDORIN\\POTARRAY.DAT is DIR/KALDORIN/POTARRAY.DAT\n"
@@ -169,12 +212,15 @@ std::string help_text(const Environment& environment) {
       "Exit status:\n"
       "  0    selection 4 (Quit) at the main menu\n"
       "  1    Path not found: the directory of the potentiometer table is missing\n"
-      "  2    a bad command line, key script, snapshot directory or display\n"
+      "  2    a bad command line, key script, key file, snapshot directory or display\n"
       "  3    a headless run's key script ran out while an entry waited for a key\n"
       "  4    a snapshot could not be written while running\n"
+      "  8    the output of --help or --version could not be written\n"
       "  70   the run was stopped by a failure of the program itself (no memory\n"
       "       left, a display that failed); the message says what\n"
-      "  130  Ctrl-C or Ctrl-Break while an entry waited\n";
+      "  129  SIGHUP: the terminal hung up\n"
+      "  130  Ctrl-C or Ctrl-Break while an entry waited, or during the table search\n"
+      "  143  SIGTERM\n";
   return text;
 }
 

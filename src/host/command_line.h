@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct Options {
   bool show_help = false;
   bool show_version = false;
 };
+
+// The largest key file read; anything longer is refused before it can eat the memory.
+inline constexpr std::size_t key_file_limit = 1024 * 1024;
 
 struct Environment {
   std::optional<std::string> drive_c;        // QUARNELIS_DRIVE_C
