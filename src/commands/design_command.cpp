@@ -89,8 +89,7 @@ int run_design_command(const std::vector<std::string>& arguments,
   if (request.picture) {
     try {
       const Picture picture = result_picture(request.kind, outcome.record);
-      write_file_atomically(*request.picture,
-                            [&](const std::filesystem::path& path) { write_palette_png(picture, path); });
+      write_palette_png(picture, *request.picture);
     } catch (const std::exception& error) {
       return command_error("design", exit_status::snapshot_failed, error.what());
     }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/snapshot/atomic_file.h"
 #include "screen/font.h"
 #include "screen/screen.h"
 
@@ -175,7 +176,7 @@ std::vector<png_bytep> row_pointers(std::uint8_t* data, int width, int height) {
 
 }  // namespace
 
-void write_palette_png(const Picture& picture, const std::filesystem::path& path) {
+void write_palette_png(const Picture& picture, std::FILE* file, const std::filesystem::path& path) {
   constexpr const char* what = "cannot write the picture";
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.indices.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
@@ -199,15 +200,17 @@ void write_palette_png(const Picture& picture, const std::filesystem::path& path
   auto* data = const_cast<std::uint8_t*>(picture.indices.data());
   std::vector<png_bytep> rows = row_pointers(data, picture.width, picture.height);
 
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw failure(what, path, std::strerror(errno));
   PngErrors errors;
   PngWriter writer(errors);
   if (!writer.ready()) throw failure(what, path, "out of memory");
-  if (!writer.write(file.get(), picture, palette.data(), rows.data())) throw failure(what, path, errors.message);
+  if (!writer.write(file, picture, palette.data(), rows.data())) throw failure(what, path, errors.message);
   // A full disk may only show when the last buffer goes out.
   errno = 0;
-  if (std::fclose(file.release()) != 0) throw failure(what, path, std::strerror(errno));
+  if (std::fflush(file) != 0 || std::ferror(file)) throw failure(what, path, std::strerror(errno != 0 ? errno : EIO));
+}
+
+void write_palette_png(const Picture& picture, const std::filesystem::path& path) {
+  write_file_atomically(path, [&](std::FILE* file) { write_palette_png(picture, file, path); });
 }
 
 Picture read_palette_png(const std::filesystem::path& path, std::vector<Rgb>* palette) {

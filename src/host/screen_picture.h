@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -22,10 +23,14 @@ struct Picture {
 Picture picture_of(const Screen& screen);
 
 // Writes the picture to `path` as an 8-bit palette PNG with the standard
-// palette, so every pixel's value is its colour number. Throws
-// std::runtime_error, naming the path, if the picture is malformed (a size
-// that does not match its indices, an index above 15) or the file cannot be written.
+// palette, so every pixel's value is its colour number, whole or not at all
+// (see write_file_atomically). Throws std::runtime_error, naming the path, if
+// the picture is malformed (a size that does not match its indices, an index
+// above 15) or the file cannot be written.
 void write_palette_png(const Picture& picture, const std::filesystem::path& path);
+
+// The same into an open file, which stays open; `name` is for the messages.
+void write_palette_png(const Picture& picture, std::FILE* file, const std::filesystem::path& name);
 
 // Reads an 8-bit palette PNG back: its indices and, if asked, its palette.
 // Throws std::runtime_error, naming the path, for anything else.

@@ -37,8 +37,7 @@ void SnapshotRecorder::take(const Screen& screen, std::string_view reason, std::
   try {
     // The picture first, so that a reader who sees NNNN.json finds NNNN.png beside it.
     const Picture picture = picture_of(screen);
-    write_file_atomically(directory_ / (std::string(stem) + ".png"),
-                          [&](const std::filesystem::path& path) { write_palette_png(picture, path); });
+    write_palette_png(picture, directory_ / (std::string(stem) + ".png"));
     write_file_atomically(directory_ / (std::string(stem) + ".json"),
                           snapshot_json(screen, sequence, reason, exit_status));
   } catch (const std::bad_alloc&) {
