@@ -80,7 +80,9 @@ void find_potentiometer(DesignContext& context) {
   const PotentiometerTablePlace place = locate_potentiometer_table(context.drive_c);
   if (place.status == PotentiometerTablePlace::Status::path_not_found) stop_path_not_found(context, place);
   const bool create = place.status == PotentiometerTablePlace::Status::missing_file;
-  const TableSearch search = search_potentiometer_table(place.path, create, record.r2_exact);
+  // A search of a huge table can take long: Break typed meanwhile stops it, as at an entry.
+  const TableSearch search = search_potentiometer_table(place.path, create, record.r2_exact,
+                                                        [&] { context.screen.check_break(); });
   if (search.outcome == TableSearch::Outcome::found) {
     record.r2_chosen = search.value;
     return;

@@ -9,15 +9,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <vector>
 
-#include "design/nearest_single.h"
+#include "design/table_stretch.h"
 
 namespace qn {
 namespace {
-
-constexpr std::size_t record_size = 8;
-constexpr std::size_t chunk_size = 64 * 1024;
 
 TableSearch unreadable(std::string problem) {
   TableSearch search;
@@ -33,16 +33,6 @@ std::string kind_problem(const struct stat& status) {
   if (S_ISREG(status.st_mode)) return {};
   if (S_ISDIR(status.st_mode)) return "it is a directory";
   return "it is not a regular file";
-}
-
-double decode_record(const unsigned char* bytes) {
-  std::uint64_t bits = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&bits, bytes, record_size);
-  } else {
-    for (std::size_t i = record_size; i-- > 0;) bits = (bits << 8) | bytes[i];
-  }
-  return std::bit_cast<double>(bits);
 }
 
 class Descriptor {
@@ -72,56 +62,119 @@ int open_table(const std::filesystem::path& path, bool create) {
   return ::open(path.c_str(), open_flags);
 }
 
+// The stretches one round reads side by side, each on its own thread: the
+// kernel's copies out of the page cache then run on several cores at once.
+struct Round {
+  static constexpr off_t stretch = 8 << 20;
+  static constexpr unsigned most_threads = 4;
+};
+
+unsigned round_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, Round::most_threads); }
+
 }  // namespace
 
-TableSearch search_open_table(int descriptor, float r2_exact) {
+TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlocks& between_blocks) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return system_failure(errno);
   if (std::string problem = kind_problem(status); !problem.empty()) return unreadable(std::move(problem));
+  constexpr auto record = static_cast<off_t>(table_record_size);
+  const off_t start = std::max<off_t>(::lseek(descriptor, 0, SEEK_CUR), 0);
+  off_t end = std::max<off_t>(status.st_size, start);
+  // Looking for holes moves the descriptor; it is left where it stood.
+  struct PutBack {
+    int descriptor;
+    off_t offset;
+    ~PutBack() { ::lseek(descriptor, offset, SEEK_SET); }
+  } const put_back{descriptor, start};
 
   TableSearch search;
-  const auto stops_at = [&](double value) {
-    const float single = nearest_single(value);
-    if (!(single > r2_exact)) return false;
+  const auto records_to = [&](off_t offset) { return (offset - start + record - 1) / record; };
+  const auto found = [&](float value, off_t offset) {
     search.outcome = TableSearch::Outcome::found;
-    search.value = single;
-    return true;
+    search.value = value;
+    search.records = std::min(records_to(offset) + 1, records_to(end));
+    return search;
   };
 
-  std::vector<unsigned char> buffer(chunk_size);
-  std::size_t held = 0;  // bytes of a record not yet complete at the front of the buffer
-  auto remaining = static_cast<unsigned long long>(std::max<off_t>(status.st_size, 0));
-  while (remaining > 0) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<unsigned long long>(buffer.size() - held, remaining));
-    const ssize_t got = ::read(descriptor, buffer.data() + held, wanted);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return system_failure(errno);
+  // A hole reads as zero records, and where 0 lies above R2 the hole's first record is the answer.
+  bool skip_holes = !(0.0f > r2_exact);
+  off_t data_end = start;  // the end of the data known to lie ahead; a hole may follow it
+  const unsigned threads = round_threads();
+  std::vector<StretchResult> results(threads);
+  off_t offset = start;
+  while (offset < end) {
+    if (skip_holes && offset >= data_end) {
+      const off_t data = ::lseek(descriptor, offset, SEEK_DATA);
+      const off_t hole = data >= 0 ? ::lseek(descriptor, data, SEEK_HOLE) : -1;
+      if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
+      if (hole < 0) {
+        skip_holes = false;  // the file system cannot say where its holes are: read it all
+      } else {
+        if (data >= end) break;
+        // Whole records of the hole are stepped over; one it shares with the data is read.
+        offset += (data - offset) / record * record;
+        data_end = hole;
+      }
     }
-    if (got == 0) break;  // the file got shorter while we read: its end is here
-    remaining -= static_cast<unsigned long long>(got);
-    held += static_cast<std::size_t>(got);
-    std::size_t offset = 0;
-    for (; offset + record_size <= held; offset += record_size) {
-      ++search.records;
-      if (stops_at(decode_record(buffer.data() + offset))) return search;
+    // This round: up to the next hole, in stretches on record boundaries.
+    const off_t round_end = skip_holes ? std::min(end, offset + (data_end - offset + record - 1) / record * record) : end;
+    const off_t length = std::min<off_t>(round_end - offset, Round::stretch * threads);
+    const unsigned used = static_cast<unsigned>(std::min<off_t>(threads, (length + Round::stretch - 1) / Round::stretch));
+    const off_t each = (length / used + record - 1) / record * record;
+    const auto stretch_from = [&](unsigned i) { return std::min(offset + each * i, offset + length); };
+
+    std::atomic<bool> give_up{false};
+    {
+      std::vector<std::jthread> helpers;
+      try {
+        for (unsigned i = 1; i < used; ++i) {
+          helpers.emplace_back([&, i] {
+            results[i] = search_stretch(descriptor, stretch_from(i), stretch_from(i + 1), end, r2_exact, give_up, nullptr);
+          });
+        }
+      } catch (const std::system_error&) {
+        // No thread to spare: this thread reads what was not handed out, in order, after its own stretch.
+      }
+      const unsigned handed_out = static_cast<unsigned>(helpers.size()) + 1;
+      try {
+        // The first stretch here, where the checks between blocks can end the search.
+        for (unsigned i = 0; i < used; ++i) {
+          if (i > 0 && i < handed_out) continue;
+          results[i] = search_stretch(descriptor, stretch_from(i), stretch_from(i + 1), end, r2_exact, give_up,
+                                      &between_blocks);
+          if (results[i].found >= 0 || results[i].ended >= 0 || results[i].error != 0) break;
+        }
+      } catch (...) {
+        give_up = true;  // the helpers stop at their next block and are joined on the way out
+        throw;
+      }
+      if (handed_out < used) {
+        for (unsigned i = handed_out; i < used; ++i) results[i] = StretchResult{};
+      }
     }
-    std::memmove(buffer.data(), buffer.data() + offset, held - offset);
-    held -= offset;
-  }
-  if (held > 0) {
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(held),
-              buffer.begin() + static_cast<std::ptrdiff_t>(record_size), 0);
-    ++search.records;
-    if (stops_at(decode_record(buffer.data()))) return search;
+    // The stretches in file order: the first that found something, failed or met the end decides.
+    for (unsigned i = 0; i < used; ++i) {
+      const StretchResult& result = results[i];
+      if (result.found >= 0) {
+        return found(result.value, result.found);
+      }
+      if (result.error != 0) return system_failure(result.error);
+      if (result.ended >= 0) {
+        end = result.ended;
+        break;
+      }
+    }
+    offset = std::min(end, offset + length);
   }
   // The first record wholly past the end reads as 0; only a negative R2 stops there.
-  stops_at(0.0);
+  // Every record before it was read or known to be zero, a padded last one included.
+  search.records = records_to(end);
+  if (0.0f > r2_exact) return found(0.0f, end);
   return search;
 }
 
-TableSearch search_potentiometer_table(const std::filesystem::path& path, bool create, float r2_exact) {
+TableSearch search_potentiometer_table(const std::filesystem::path& path, bool create, float r2_exact,
+                                       const BetweenBlocks& between_blocks) {
   if (!create) {
     // Refuse a FIFO or a device before opening it: opening one can have effects of its own.
     struct stat status {};
@@ -134,7 +187,7 @@ TableSearch search_potentiometer_table(const std::filesystem::path& path, bool c
     if (create) return unreadable(std::string("it is missing and cannot be created (") + std::strerror(error) + ")");
     return system_failure(error);
   }
-  return search_open_table(table.get(), r2_exact);
+  return search_open_table(table.get(), r2_exact, between_blocks);
 }
 
 }  // namespace qn

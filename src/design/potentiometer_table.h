@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,25 @@ struct TableSearch {
   std::string problem;
 };
 
-// Searches an open table: records of 8 bytes, each a little-endian double, in
-// file order, for the first whose single-precision value is strictly above
-// `r2_exact`. A record partly past the end is padded with zero bytes, and the
-// first record wholly past the end reads as 0, so a negative R2 always finds a
-// value. Reads in large chunks and never beyond the size the file had when
-// the search began. Only regular files are searched.
-TableSearch search_open_table(int descriptor, float r2_exact);
+// Called between the blocks a search reads, a few times a second at least
+// while the search lasts: the place to give up on a long search, by throwing.
+using BetweenBlocks = std::function<void()>;
+
+// Searches an open table from where the descriptor stands (and leaves it there): records of 8
+// bytes, each a little-endian double, in file order, for the first whose
+// single-precision value is strictly above `r2_exact`. A record partly past
+// the end is padded with zero bytes, and the first record wholly past the end
+// reads as 0, so a negative R2 always finds a value. Reads in large blocks and
+// never beyond the size the file had when the search began; the holes of a
+// sparse file, all zero records, are stepped over unread when 0 lies not
+// above R2. Only regular files are searched.
+TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlocks& between_blocks = {});
 
 // Opens the table at `path` (created empty first when `create` is set and it
 // is not there yet), searches it and closes it. Opening never blocks: a FIFO
 // or a device is refused, not read.
-TableSearch search_potentiometer_table(const std::filesystem::path& path, bool create, float r2_exact);
+TableSearch search_potentiometer_table(const std::filesystem::path& path, bool create, float r2_exact,
+                                       const BetweenBlocks& between_blocks = {});
 
 }  // namespace qn
 

@@ -21,6 +21,11 @@ class Host {
   virtual void sound_bell() = 0;
   // An entry has written its prompt and is about to wait for its first key.
   virtual void entry_waiting(const Screen& screen) = 0;
+  // Long work that reads no keys (the table search) asks this between its
+  // steps, often: true when Break was typed meanwhile. It may throw ProgramEnd
+  // when the run has to end at once (a signal). Other keys typed meanwhile
+  // stay typed ahead for the entries that follow.
+  virtual bool break_typed_meanwhile() { return false; }
 };
 
 }  // namespace qn

@@ -291,11 +291,7 @@ class LineEditor {
     screen_.newline();
   }
 
-  [[noreturn]] void stop() {
-    screen_.host_.discard_type_ahead();
-    screen_.print_text("*Break*");
-    throw ProgramEnd{exit_status::break_key};
-  }
+  [[noreturn]] void stop() { screen_.stop_at_break(); }
 
   Screen& screen_;
   int start_column_;
@@ -314,6 +310,16 @@ std::string Screen::line_input(std::string_view prompt) {
     newline();
     print_text("Redo from start", true);
   }
+}
+
+void Screen::stop_at_break() {
+  host_.discard_type_ahead();
+  print_text("*Break*");
+  throw ProgramEnd{exit_status::break_key};
+}
+
+void Screen::check_break() {
+  if (host_.break_typed_meanwhile()) stop_at_break();
 }
 
 }  // namespace qn

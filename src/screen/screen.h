@@ -60,6 +60,9 @@ class Screen {
   void print_number(float value);
   void beep();
   std::string line_input(std::string_view prompt);
+  // For long work between entries: Break typed meanwhile stops the program
+  // here as it would at an entry ("*Break*" at the cursor, type-ahead gone).
+  void check_break();
 
   // ---- graphics side ----
   void enter_graphics_mode();
@@ -133,6 +136,7 @@ class Screen {
 
   // line_input's pieces (line_input.cpp).
   friend class LineEditor;
+  [[noreturn]] void stop_at_break();
 
   Host& host_;
   ScreenMode mode_ = ScreenMode::text;

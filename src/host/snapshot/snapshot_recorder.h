@@ -44,6 +44,7 @@ class SnapshottingHost : public Host {
   void discard_type_ahead() override { inner_.discard_type_ahead(); }
   void sound_bell() override { inner_.sound_bell(); }
   void entry_waiting(const Screen& screen) override;
+  bool break_typed_meanwhile() override { return inner_.break_typed_meanwhile(); }
 
  private:
   Host& inner_;

@@ -139,6 +139,29 @@ class TerminalHost final : public TerminalHostBase {
 
   void entry_waiting(const Screen& screen) override { screen_ = &screen; }
 
+  // Between the blocks of a long search: signals are acted on, and what was
+  // typed is kept for later; a Ctrl-C among it (byte 3, which no escape
+  // sequence or UTF-8 character holds) is Break. Looked at every few
+  // milliseconds, not at every call, so the search does not pay for it.
+  bool break_typed_meanwhile() override {
+    if (session_.restored()) return false;
+    const auto now = KeyDecoder::Clock::now();
+    if (now - last_look_ < look_interval) return false;
+    last_look_ = now;
+    act_on(signals_->take());
+    bool typed_break = false;
+    pollfd terminal{session_.fd(), POLLIN, 0};
+    while (::poll(&terminal, 1, 0) > 0 && (terminal.revents & POLLIN)) {
+      char bytes[4096];
+      const ssize_t n = ::read(session_.fd(), bytes, sizeof bytes);
+      if (n <= 0) break;  // a terminal that went away is found by the next key read
+      const std::string_view typed(bytes, static_cast<std::size_t>(n));
+      typed_break = typed_break || typed.find('\x03') != std::string_view::npos;
+      decoder_.feed(typed, now);
+    }
+    return typed_break;
+  }
+
   void restore() override {
     const bool was_open = !session_.restored();
     session_.restore();
@@ -331,6 +354,8 @@ class TerminalHost final : public TerminalHostBase {
   TerminalFrame frame_{};
   Shown shown_ = Shown::unknown;
   std::string pixel_note_;
+  static constexpr std::chrono::milliseconds look_interval{20};
+  KeyDecoder::Clock::time_point last_look_{};
 };
 
 struct Opened {

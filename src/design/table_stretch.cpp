@@ -1,0 +1,122 @@
+#include "design/table_stretch.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "design/nearest_single.h"
+
+namespace qn {
+namespace {
+
+double decode_record(const unsigned char* bytes) {
+  std::uint64_t bits = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, bytes, table_record_size);
+  } else {
+    for (std::size_t i = table_record_size; i-- > 0;) bits = (bits << 8) | bytes[i];
+  }
+  return std::bit_cast<double>(bits);
+}
+
+// Thirty-two records at a time, as vectors of two doubles, the width every
+// 64-bit machine has. A single-precision value above R2 needs a double above
+// R2, as rounding keeps the order; the exact rule then confirms.
+using TwoDoubles = double __attribute__((vector_size(16)));
+using TwoMasks = long long __attribute__((vector_size(16)));
+constexpr std::size_t group = 32;
+
+bool any_above(const unsigned char* records, TwoDoubles r2) {
+  TwoMasks above{};
+#pragma GCC unroll 16
+  for (std::size_t i = 0; i < group / 2; ++i) {
+    TwoDoubles pair;
+    std::memcpy(&pair, records + i * sizeof pair, sizeof pair);
+    above |= pair > r2;
+  }
+  return (above[0] | above[1]) != 0;
+}
+
+// A page-aligned buffer, with room for the padding of a last short record:
+// the kernel's copy into it runs at full speed only when it is aligned.
+class AlignedBlock {
+ public:
+  static constexpr std::size_t size = 128 * 1024;  // stays in the cache between the copy and the comparisons
+  static constexpr std::size_t alignment = 4096;
+  AlignedBlock()
+      : data_(static_cast<unsigned char*>(::operator new(size + table_record_size, std::align_val_t{alignment}))) {}
+  ~AlignedBlock() { ::operator delete(data_, std::align_val_t{alignment}); }
+  AlignedBlock(const AlignedBlock&) = delete;
+  AlignedBlock& operator=(const AlignedBlock&) = delete;
+  unsigned char* data() const { return data_; }
+
+ private:
+  unsigned char* data_;
+};
+
+}  // namespace
+
+float record_value(const unsigned char* record) { return nearest_single(decode_record(record)); }
+
+std::size_t first_record_above(const unsigned char* records, std::size_t count, float r2_exact) {
+  const auto exactly_above = [&](std::size_t i) { return record_value(records + i * table_record_size) > r2_exact; };
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const double r2 = r2_exact;
+    const TwoDoubles r2_pair = {r2, r2};
+    for (; i + group <= count; i += group) {
+      if (!any_above(records + i * table_record_size, r2_pair)) continue;
+      for (std::size_t j = i; j < i + group; ++j) {
+        if (exactly_above(j)) return j;
+      }
+    }
+  }
+  for (; i < count; ++i) {
+    if (exactly_above(i)) return i;
+  }
+  return count;
+}
+
+StretchResult search_stretch(int descriptor, off_t from, off_t to, off_t file_end, float r2_exact,
+                             const std::atomic<bool>& give_up, const std::function<void()>* between_blocks) {
+  StretchResult result;
+  const AlignedBlock block;
+  for (off_t offset = from; offset < to;) {
+    if (between_blocks && *between_blocks) (*between_blocks)();
+    if (give_up.load(std::memory_order_relaxed)) return result;
+    const auto wanted = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(AlignedBlock::size), to - offset));
+    const ssize_t got = ::pread(descriptor, block.data(), wanted, offset);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      result.error = errno;
+      return result;
+    }
+    auto bytes = static_cast<std::size_t>(got);
+    const bool cut_short = bytes < wanted;  // the file got shorter while we read: its end is here
+    if (bytes % table_record_size != 0 && (cut_short || offset + got >= file_end)) {
+      // The last record of the file, partly past its end: padded with zeros.
+      const std::size_t padded = bytes - bytes % table_record_size + table_record_size;
+      std::memset(block.data() + bytes, 0, padded - bytes);
+      bytes = padded;
+    }
+    const std::size_t count = bytes / table_record_size;
+    if (const std::size_t first = first_record_above(block.data(), count, r2_exact); first < count) {
+      result.found = offset + static_cast<off_t>(first * table_record_size);
+      result.value = record_value(block.data() + first * table_record_size);
+      return result;
+    }
+    if (cut_short) {
+      result.ended = offset + got;
+      return result;
+    }
+    offset += got;
+  }
+  return result;
+}
+
+}  // namespace qn
