@@ -1,6 +1,6 @@
-// The flood fill of the results frame against filling the same number of
-// pixels with std::fill, in one run: the "fill_to_std_fill" counter of the
-// paint_region run is the time of one fill over that of one std::fill.
+// The flood fill of the results frame against filling the same pixels with
+// std::fill: the "fill_to_std_fill" counter of the paint_region run is the
+// time of one fill over that of one baseline fill, measured side by side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,19 +28,6 @@ constexpr int inside_width = 637 - 2 + 1;
 constexpr int inside_height = 462 - 19 + 1;
 constexpr std::size_t inside_pixels = std::size_t{inside_width} * inside_height;
 
-double seconds_per_std_fill() {
-  std::vector<std::uint8_t> surface(qn::Screen::width * qn::Screen::height, 0);
-  auto* first = surface.data() + 19 * qn::Screen::width + 2;
-  constexpr int rounds = 2000;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) {
-    std::fill(first, first + inside_pixels, static_cast<std::uint8_t>(1 + i % 2));
-    benchmark::ClobberMemory();
-  }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return elapsed.count() / rounds;
-}
-
 void BM_std_fill(benchmark::State& state) {
   std::vector<std::uint8_t> surface(qn::Screen::width * qn::Screen::height, 0);
   auto* first = surface.data() + 19 * qn::Screen::width + 2;
@@ -54,25 +41,42 @@ void BM_std_fill(benchmark::State& state) {
 }
 BENCHMARK(BM_std_fill);
 
+// The fill and its baseline in one loop, timed apart, on the same surface: the
+// baseline writes as many pixels as the fill, in one run from the frame's
+// first inside pixel, so both sides move the same memory through the same
+// cache, and machine load falls on both alike.
 void BM_paint_region(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
   IdleHost host;
   qn::Screen screen(host);
   screen.enter_graphics_mode();
   screen.draw_box(1, 18, 638, 463);
-  int colour = 1;
-  const auto start = std::chrono::steady_clock::now();
+  // The surface the fill draws on, written directly by the baseline.
+  auto* first = const_cast<std::uint8_t*>(screen.pixels().data()) + 19 * qn::Screen::width + 2;
+  clock::duration fill_time{};
+  clock::duration baseline_time{};
   for (auto _ : state) {
-    screen.paint_region(2, 19, colour, 15);
+    const auto start = clock::now();
+    std::fill(first, first + inside_pixels, std::uint8_t{1});
     benchmark::ClobberMemory();
-    colour = 3 - colour;
+    const auto middle = clock::now();
+    // The run crossed the frame's sides; they are drawn again, outside both times.
+    screen.draw_box(1, 18, 638, 463);
+    const auto fill_start = clock::now();
+    // Another colour than the baseline left, so the fill has the whole inside to change.
+    screen.paint_region(2, 19, 2, 15);
+    benchmark::ClobberMemory();
+    const auto end = clock::now();
+    baseline_time += middle - start;
+    fill_time += end - fill_start;
+    state.SetIterationTime(std::chrono::duration<double>(end - fill_start).count());
   }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * inside_pixels));
-  // Timed after the loop, so outside the fill's own time.
-  const double baseline = seconds_per_std_fill();
-  state.counters["std_fill_ns"] = baseline * 1e9;
-  state.counters["fill_to_std_fill"] = elapsed.count() / static_cast<double>(state.iterations()) / baseline;
+  state.counters["std_fill_ns"] =
+      std::chrono::duration<double, std::nano>(baseline_time).count() / static_cast<double>(state.iterations());
+  state.counters["fill_to_std_fill"] =
+      std::chrono::duration<double>(fill_time).count() / std::chrono::duration<double>(baseline_time).count();
 }
-BENCHMARK(BM_paint_region);
+BENCHMARK(BM_paint_region)->UseManualTime();
 
 }  // namespace

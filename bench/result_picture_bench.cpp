@@ -97,11 +97,11 @@ void BM_result_picture(benchmark::State& state) {
 BENCHMARK(BM_result_picture)->Arg(0)->Arg(1);
 
 // Both in one loop, timed apart: the ratio counter is picture time over fill
-// time, measured side by side so that machine load affects both alike.
+// time, measured side by side so that machine load affects both alike, and on
+// one screen, so that both draw on the same surface in the same cache.
 void BM_result_picture_over_fill(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
   const bool adjustable = state.range(0) != 0;
-  FrameFill frame;
   EnterHost host;
   qn::Screen screen(host);
   qn::DesignRecord record = adjustable ? adjustable_pass_design() : fixed_pass_design();
@@ -109,9 +109,12 @@ void BM_result_picture_over_fill(benchmark::State& state) {
   clock::duration picture_time{};
   clock::duration fill_time{};
   for (auto _ : state) {
+    // An empty results frame on the picture's own surface, outside both times.
+    screen.enter_graphics_mode();
+    screen.draw_box(1, 18, 638, 463);
     const auto start = clock::now();
-    frame.fill();
-    benchmark::DoNotOptimize(frame.screen.pixels().data());
+    screen.paint_region(2, 19, 1, 15);
+    benchmark::DoNotOptimize(screen.pixels().data());
     const auto middle = clock::now();
     result_picture(context, adjustable);
     benchmark::DoNotOptimize(screen.pixels().data());
