@@ -1,10 +1,32 @@
 #include "screen/key_script.h"
 
 #include <charconv>
+#include <string>
 
 #include "screen/cp437.h"
 
 namespace qn {
+namespace {
+
+// A name as a message shows it: a control character inside (a line break
+// between the braces) is written as \xHH, so the message stays on one line.
+std::string shown_name(std::string_view name) {
+  std::string out = "{";
+  for (const char ch : name) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xf];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "}";
+}
+
+}  // namespace
 
 std::variant<std::vector<Key>, KeyScriptError> parse_key_script(std::string_view script) {
   std::vector<Key> keys;
@@ -34,13 +56,13 @@ std::variant<std::vector<Key>, KeyScriptError> parse_key_script(std::string_view
         const std::string_view digits = name.substr(1);
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
         if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || code < 0 || code > 255) {
-          return error(start, "{" + std::string(name) + "} is not a character code from {#0} to {#255}");
+          return error(start, shown_name(name) + " is not a character code from {#0} to {#255}");
         }
         keys.push_back(Key::character(static_cast<std::uint8_t>(code)));
         continue;
       }
       const std::optional<Key> key = key_from_name(name);
-      if (!key) return error(start, "unknown key name {" + std::string(name) + "}");
+      if (!key) return error(start, "unknown key name " + shown_name(name));
       keys.push_back(*key);
       continue;
     }

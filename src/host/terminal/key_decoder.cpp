@@ -110,7 +110,9 @@ DecodeStep decode_csi(std::string_view bytes) {
   while (pos < bytes.size() && bytes[pos] >= 0x30 && bytes[pos] <= 0x3f) ++pos;
   const std::string_view params_text = bytes.substr(2, pos - 2);
   while (pos < bytes.size() && bytes[pos] >= 0x20 && bytes[pos] <= 0x2f) ++pos;
-  if (pos >= bytes.size()) return pos >= longest_sequence ? skip_step(pos) : need_more();
+  // A sequence that runs on is dropped; what follows it is dropped by the decoder as it comes.
+  if (pos >= longest_sequence) return skip_step(pos);
+  if (pos >= bytes.size()) return need_more();
   const char final = bytes[pos];
   const std::size_t length = pos + 1;
   // rxvt ends Ctrl and Shift forms with '^' and '$', outside the usual final range.
@@ -147,7 +149,8 @@ DecodeStep decode_ss3(std::string_view bytes) {
   // bytes[0] == ESC, bytes[1] == 'O'.
   std::size_t pos = 2;
   while (pos < bytes.size() && ((bytes[pos] >= '0' && bytes[pos] <= '9') || bytes[pos] == ';')) ++pos;
-  if (pos >= bytes.size()) return pos >= longest_sequence ? skip_step(pos) : need_more();
+  if (pos >= longest_sequence) return skip_step(pos);
+  if (pos >= bytes.size()) return need_more();
   const char final = bytes[pos];
   const std::size_t length = pos + 1;
   const std::vector<int> p = parameters(bytes.substr(2, pos - 2));
@@ -219,8 +222,28 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
   last_byte_ = now;
 }
 
+namespace {
+
+// The bytes that carry on a sequence which ran on: parameters and
+// intermediates after ESC [, digits and ';' after ESC O.
+bool continues_sequence(char kind, char byte) {
+  if (kind == '[') return byte >= 0x20 && byte <= 0x3f;
+  return (byte >= '0' && byte <= '9') || byte == ';';
+}
+
+}  // namespace
+
 std::optional<TypedKey> KeyDecoder::next(Clock::time_point now) {
   while (!pending_.empty()) {
+    // The rest of a sequence that ran on is dropped as it arrives, so that it
+    // goes the same way whether it came in one read or in many.
+    if (overlong_ != 0) {
+      if (continues_sequence(overlong_, pending_[0])) {
+        pending_.erase(0, 1);
+        continue;
+      }
+      overlong_ = 0;
+    }
     DecodeStep step = decode_key(pending_);
     if (step.status == Status::need_more) {
       if (const std::size_t report = unfinished_report_length(pending_)) {
@@ -232,6 +255,10 @@ std::optional<TypedKey> KeyDecoder::next(Clock::time_point now) {
       if (now - last_byte_ < escape_timeout_) return std::nullopt;
       // The rest never came: a held-back Esc is the Esc key, a broken character is refused.
       step = pending_[0] == esc ? key_step(1, keys::escape) : refused_step(pending_.size());
+    }
+    if (step.status == Status::skip && step.length >= longest_sequence && (pending_[1] == '[' || pending_[1] == 'O') &&
+        continues_sequence(pending_[1], pending_[step.length - 1])) {
+      overlong_ = pending_[1];
     }
     pending_.erase(0, step.length);
     if (step.status == Status::key) return step.key;

@@ -61,10 +61,14 @@ class KeyDecoder {
   // When the held-back bytes resolve by themselves; nullopt when none are held.
   std::optional<Clock::time_point> deadline() const;
   bool empty() const { return pending_.empty(); }
-  void clear() { pending_.clear(); }
+  void clear() {
+    pending_.clear();
+    overlong_ = 0;
+  }
 
  private:
   std::string pending_;
+  char overlong_ = 0;  // '[' or 'O' while the rest of a sequence that ran on is dropped
   Clock::time_point last_byte_{};
   std::chrono::milliseconds escape_timeout_;
 };
