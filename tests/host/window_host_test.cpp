@@ -256,3 +256,39 @@ TEST(WindowHostOpening, NoDisplayIsRefusedRatherThanDrawnIntoMemory) {
 
 }  // namespace
 }  // namespace qn
+
+namespace qn {
+namespace {
+
+class WindowHostDuringLongWork : public WindowHostTest {
+ protected:
+  // A script's Ctrl-C is typed ahead for an entry, not a break of the work.
+  std::vector<Key> type_ahead() override { return {keys::ctrl_c}; }
+  // Long enough for the host to look at its events again.
+  static void pause() { SDL_Delay(30); }
+};
+
+TEST_F(WindowHostDuringLongWork, CtrlCOrClosingMeanwhileIsBreakAndOtherKeysWait) {
+  push_text("ab");
+  EXPECT_FALSE(host->break_typed_meanwhile());
+  pause();
+  SDL_Event ctrl_c{};
+  ctrl_c.type = SDL_KEYDOWN;
+  ctrl_c.key.keysym.sym = SDLK_c;
+  ctrl_c.key.keysym.mod = KMOD_LCTRL;
+  push(ctrl_c);
+  EXPECT_TRUE(host->break_typed_meanwhile());
+  EXPECT_EQ(host->read_key(), keys::ctrl_c);
+  EXPECT_EQ(host->read_key(), Key::character('a'));
+  EXPECT_EQ(host->read_key(), Key::character('b'));
+  EXPECT_EQ(host->read_key(), keys::ctrl_c);
+
+  pause();
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  EXPECT_TRUE(host->break_typed_meanwhile());
+}
+
+}  // namespace
+}  // namespace qn

@@ -93,6 +93,22 @@ Key WindowHost::read_key() {
   }
 }
 
+bool WindowHost::break_typed_meanwhile() {
+  if (restored_) return false;
+  // Looked at every few milliseconds, not at every call, so the work does not pay for it.
+  const std::uint64_t now = SDL_GetTicks64();
+  if (now - last_look_ms_ < look_interval_ms) return false;
+  last_look_ms_ = now;
+  const Key ctrl_break = Key::special(ExtendedKey::ctrl_break);
+  const bool break_waiting = !keys_.empty() && keys_.front() == ctrl_break;
+  const std::size_t typed_before = keys_.size();
+  pump();
+  // A break goes to the front of what was typed; a Ctrl-C counts only when typed just now.
+  if (!break_waiting && !keys_.empty() && keys_.front() == ctrl_break) return true;
+  return std::any_of(keys_.begin() + static_cast<std::ptrdiff_t>(std::min(typed_before, keys_.size())), keys_.end(),
+                     [](const Key& key) { return key == keys::ctrl_c; });
+}
+
 void WindowHost::discard_type_ahead() {
   keys_.clear();
   if (restored_) return;

@@ -48,6 +48,9 @@ class WindowHost final : public WindowHostBase {
   void discard_type_ahead() override;
   void sound_bell() override;
   void entry_waiting(const Screen& screen) override { screen_ = &screen; }
+  // Keys typed during long work wait for the next entry; Ctrl-C, Ctrl-Break
+  // or closing the window (SIGINT and SIGTERM close it too) is Break.
+  bool break_typed_meanwhile() override;
   void restore() override;
 
   SDL_Window* window() const { return window_; }
@@ -56,6 +59,8 @@ class WindowHost final : public WindowHostBase {
   int drawings() const { return drawings_; }
 
  private:
+  static constexpr std::uint64_t look_interval_ms = 20;
+  std::uint64_t last_look_ms_ = 0;
   // What the window shows: a picture is made again only when this changes.
   struct Drawn {
     std::uint64_t revision = 0;
