@@ -123,6 +123,7 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
     const off_t each = (length / used + record - 1) / record * record;
     const auto stretch_from = [&](unsigned i) { return std::min(offset + each * i, offset + length); };
 
+    std::fill(results.begin(), results.end(), StretchResult{});
     std::atomic<bool> give_up{false};
     {
       std::vector<std::jthread> helpers;
@@ -142,22 +143,21 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
           if (i > 0 && i < handed_out) continue;
           results[i] = search_stretch(descriptor, stretch_from(i), stretch_from(i + 1), end, r2_exact, give_up,
                                       &between_blocks);
-          if (results[i].found >= 0 || results[i].ended >= 0 || results[i].error != 0) break;
+          if (results[i].found >= 0 || results[i].ended >= 0 || results[i].error != 0) {
+            // What lies after the first stretch no longer matters once it decides.
+            if (i == 0) give_up = true;
+            break;
+          }
         }
       } catch (...) {
         give_up = true;  // the helpers stop at their next block and are joined on the way out
         throw;
       }
-      if (handed_out < used) {
-        for (unsigned i = handed_out; i < used; ++i) results[i] = StretchResult{};
-      }
     }
     // The stretches in file order: the first that found something, failed or met the end decides.
     for (unsigned i = 0; i < used; ++i) {
       const StretchResult& result = results[i];
-      if (result.found >= 0) {
-        return found(result.value, result.found);
-      }
+      if (result.found >= 0) return found(result.value, result.found);
       if (result.error != 0) return system_failure(result.error);
       if (result.ended >= 0) {
         end = result.ended;
