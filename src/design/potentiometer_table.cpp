@@ -210,6 +210,7 @@ TableContents read_potentiometer_table(const std::filesystem::path& path, std::s
   if (std::string problem = kind_problem(status); !problem.empty()) return refuse(std::move(problem));
 
   contents.size_bytes = static_cast<unsigned long long>(std::max<off_t>(status.st_size, 0));
+  constexpr std::size_t record_size = table_record_size;
   const unsigned long long records = (contents.size_bytes + record_size - 1) / record_size;
   if (records > max_records) {
     contents.too_long = true;
@@ -229,7 +230,7 @@ TableContents read_potentiometer_table(const std::filesystem::path& path, std::s
   const std::size_t whole = (held + record_size - 1) / record_size;
   contents.last_padded = held % record_size != 0;
   contents.values.reserve(whole);
-  for (std::size_t i = 0; i < whole; ++i) contents.values.push_back(decode_record(bytes.data() + i * record_size));
+  for (std::size_t i = 0; i < whole; ++i) contents.values.push_back(record_double(bytes.data() + i * record_size));
   return contents;
 }
 

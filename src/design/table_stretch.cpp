@@ -14,15 +14,6 @@
 namespace qn {
 namespace {
 
-double decode_record(const unsigned char* bytes) {
-  std::uint64_t bits = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&bits, bytes, table_record_size);
-  } else {
-    for (std::size_t i = table_record_size; i-- > 0;) bits = (bits << 8) | bytes[i];
-  }
-  return std::bit_cast<double>(bits);
-}
 
 // Thirty-two records at a time, as vectors of two doubles, the width every
 // 64-bit machine has. A single-precision value above R2 needs a double above
@@ -61,7 +52,17 @@ class AlignedBlock {
 
 }  // namespace
 
-float record_value(const unsigned char* record) { return nearest_single(decode_record(record)); }
+double record_double(const unsigned char* bytes) {
+  std::uint64_t bits = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, bytes, table_record_size);
+  } else {
+    for (std::size_t i = table_record_size; i-- > 0;) bits = (bits << 8) | bytes[i];
+  }
+  return std::bit_cast<double>(bits);
+}
+
+float record_value(const unsigned char* record) { return nearest_single(record_double(record)); }
 
 std::size_t first_record_above(const unsigned char* records, std::size_t count, float r2_exact) {
   const auto exactly_above = [&](std::size_t i) { return record_value(records + i * table_record_size) > r2_exact; };

@@ -26,7 +26,9 @@ struct StretchResult {
 StretchResult search_stretch(int descriptor, off_t from, off_t to, off_t file_end, float r2_exact,
                              const std::atomic<bool>& give_up, const std::function<void()>* between_blocks);
 
-// The single-precision value of a record (a little-endian double), by the exact rule.
+// A record: a little-endian double.
+double record_double(const unsigned char* record);
+// Its single-precision value, by the exact rule.
 float record_value(const unsigned char* record);
 
 // The index of the first of `count` records whose single-precision value lies

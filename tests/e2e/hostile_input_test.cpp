@@ -168,12 +168,12 @@ TEST(HostileInput, EachGetsItsAnswerAndLeavesEverythingElseAlone) {
        [](const Sandbox&) {
          return std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" --help >/dev/full", QN_EXECUTABLE};
        },
-       4, "cannot write the help text: No space left on device"},
+       8, "cannot write the help text: No space left on device"},
       {"--version into a full disk", [](const Sandbox&) {},
        [](const Sandbox&) {
          return std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" --version >/dev/full", QN_EXECUTABLE};
        },
-       4, "cannot write the version: No space left on device"},
+       8, "cannot write the version: No space left on device"},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
