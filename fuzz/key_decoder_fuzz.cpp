@@ -3,7 +3,9 @@
 //   and at least one byte;
 // - fed in chunks of every size from 1 to 17 bytes, all at one moment, the
 //   decoder gives the same keys as when fed everything at once;
-// - once the escape timeout has passed, nothing stays held back.
+// - once the escape timeout, and the longer wait for the rest of a terminal's
+//   report, have passed, nothing stays held back.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string_view>
@@ -32,7 +34,8 @@ std::vector<qn::TypedKey> decode_in_chunks(std::string_view bytes, std::size_t c
     decoder.feed(bytes.substr(at, chunk), now);
     drain(now);
   }
-  const auto later = now + KeyDecoder::default_escape_timeout + std::chrono::milliseconds(1);
+  const auto later = now + std::max(KeyDecoder::default_escape_timeout, KeyDecoder::report_timeout) +
+                     std::chrono::milliseconds(1);
   drain(later);
   FUZZ_CHECK(decoder.empty() && !decoder.deadline(), "bytes held back past the escape timeout");
   FUZZ_CHECK(keys.size() <= bytes.size(), "%zu keys from %zu bytes", keys.size(), bytes.size());
