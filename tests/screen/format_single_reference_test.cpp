@@ -18,7 +18,8 @@
 namespace qn {
 namespace {
 
-unsigned sweep_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+// A few threads: the other tests run beside this one.
+unsigned sweep_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 
 // The sanitizer build runs some thirty times slower: it takes every 16th pattern of a binade.
 #ifdef QN_SANITIZED_BUILD
