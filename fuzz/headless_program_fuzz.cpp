@@ -22,26 +22,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A drive C: holding a short potentiometer table, made once for the whole run.
-const fs::path& drive_c() {
-  static const fs::path path = [] {
-    const fs::path directory = fs::temp_directory_path() / ("quarnelis-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(directory / "KALDORIN");
-    std::ofstream table(directory / "KALDORIN" / "POTARRAY.DAT", std::ios::binary);
+// A drive C: holding a short potentiometer table, made for one run and
+// removed after it (libFuzzer may end the process without running destructors).
+class DriveC {
+ public:
+  DriveC() : path_(fs::temp_directory_path() / ("quarnelis-fuzz-" + std::to_string(::getpid()))) {
+    fs::create_directories(path_ / "KALDORIN");
+    std::ofstream table(path_ / "KALDORIN" / "POTARRAY.DAT", std::ios::binary);
     for (const double ohms : {100.0, 220.0, 470.0, 1000.0, 2200.0, 4700.0, 10000.0, 22000.0, 47000.0, 1e5, 1e6}) {
       table.write(reinterpret_cast<const char*>(&ohms), sizeof ohms);
     }
-    return directory;
-  }();
-  return path;
-}
-
-struct RemoveDriveAtExit {
-  ~RemoveDriveAtExit() {
-    std::error_code ignored;
-    fs::remove_all(drive_c(), ignored);
   }
-} remove_drive_at_exit;
+  ~DriveC() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  DriveC(const DriveC&) = delete;
+  DriveC& operator=(const DriveC&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 constexpr std::array extended = {
     qn::ExtendedKey::up,        qn::ExtendedKey::down,       qn::ExtendedKey::left,      qn::ExtendedKey::right,
@@ -58,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t byte = data[i];
     keys.push_back(byte < 0xE0 ? qn::Key::character(byte) : qn::Key::special(extended[(byte - 0xE0) % extended.size()]));
   }
+  const DriveC drive;
   qn::HeadlessHost host(std::move(keys));
   qn::Screen screen(host);
   qn::DesignRecord record;
-  qn::DesignContext context{screen, record, drive_c()};
+  qn::DesignContext context{screen, record, drive.path()};
   int status = -1;
   try {
     qn::run_program(context);
