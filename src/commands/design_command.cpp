@@ -88,8 +88,7 @@ int run_design_command(const std::vector<std::string>& arguments,
 
   if (request.picture) {
     try {
-      const Picture picture = result_picture(request.kind, outcome.record);
-      write_palette_png(picture, *request.picture);
+      write_result_picture(request.kind, outcome.record, *request.picture);
     } catch (const std::exception& error) {
       return command_error("design", exit_status::snapshot_failed, error.what());
     }

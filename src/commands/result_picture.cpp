@@ -1,35 +1,47 @@
 #include "commands/result_picture.h"
 
+#include <exception>
+
 #include "design/design_context.h"
+#include "host/screen_picture.h"
 #include "present/presentation_stages.h"
 
 namespace qn {
 namespace {
 
-// Takes the picture when the parts list starts to wait, then answers Enter.
+// Writes the picture straight from the surface when the parts list starts to
+// wait (Enter would scroll it), then answers Enter.
 class WaitingPictureHost : public Host {
  public:
+  explicit WaitingPictureHost(const std::filesystem::path& path) : path_(path) {}
+
   void show(const Screen&) override {}
   Key read_key() override { return keys::enter; }
   void discard_type_ahead() override {}
   void sound_bell() override {}
   void entry_waiting(const Screen& screen) override {
-    if (!taken_) {
-      picture_ = picture_of(screen);
-      taken_ = true;
+    if (written_) return;
+    written_ = true;
+    try {
+      write_palette_png(surface_of(screen), path_);
+    } catch (...) {
+      failure_ = std::current_exception();
     }
   }
-  Picture take() { return std::move(picture_); }
+  void rethrow_failure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
 
  private:
-  Picture picture_;
-  bool taken_ = false;
+  const std::filesystem::path& path_;
+  bool written_ = false;
+  std::exception_ptr failure_;
 };
 
 }  // namespace
 
-Picture result_picture(DesignKind kind, const DesignRecord& record) {
-  WaitingPictureHost host;
+void write_result_picture(DesignKind kind, const DesignRecord& record, const std::filesystem::path& path) {
+  WaitingPictureHost host(path);
   Screen screen(host);
   DesignRecord drawn = record;
   DesignContext context{screen, drawn, {}};
@@ -40,7 +52,7 @@ Picture result_picture(DesignKind kind, const DesignRecord& record) {
     draw_fixed_schematic(context);
     print_parts_list_fixed(context);
   }
-  return host.take();
+  host.rethrow_failure();
 }
 
 }  // namespace qn

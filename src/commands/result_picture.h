@@ -1,12 +1,14 @@
 #pragma once
+#include <filesystem>
+
 #include "design/design_kind.h"
 #include "design/design_record.h"
-#include "host/screen_picture.h"
 
 namespace qn {
 
-// The result screen of a computed design as it waits for Enter: the schematic
-// and parts list drawn by the interactive program's own stages.
-Picture result_picture(DesignKind kind, const DesignRecord& record);
+// Writes the result screen of a computed design, as it waits for Enter, to
+// `path` as a PNG: the schematic and parts list drawn by the interactive
+// program's own stages. Throws std::runtime_error when it cannot be written.
+void write_result_picture(DesignKind kind, const DesignRecord& record, const std::filesystem::path& path);
 
 }  // namespace qn

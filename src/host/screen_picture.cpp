@@ -66,7 +66,7 @@ std::runtime_error failure(const char* what, const std::filesystem::path& path, 
 }
 
 // Whether no pixel has a bit above the 16 colours: one pass over eight pixels at a time.
-bool all_in_palette(const std::vector<std::uint8_t>& indices) {
+bool all_in_palette(std::span<const std::uint8_t> indices) {
   std::uint64_t every_bit = 0;
   std::size_t at = 0;
   for (; at + sizeof every_bit <= indices.size(); at += sizeof every_bit) {
@@ -95,7 +95,7 @@ class PngWriter {
   bool ready() const { return png_ && info_; }
 
   // Returns false if libpng gave up; the reason is in the errors.
-  bool write(std::FILE* file, const Picture& picture, const png_color* palette, png_bytepp rows) {
+  bool write(std::FILE* file, PictureView picture, const png_color* palette, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png_))) return false;
     png_init_io(png_, file);
     // The pictures are long runs of one colour: run-length matching compresses
@@ -176,7 +176,13 @@ std::vector<png_bytep> row_pointers(std::uint8_t* data, int width, int height) {
 
 }  // namespace
 
+PictureView surface_of(const Screen& screen) { return {Screen::width, Screen::height, screen.pixels()}; }
+
 void write_palette_png(const Picture& picture, std::FILE* file, const std::filesystem::path& path) {
+  write_palette_png(picture.view(), file, path);
+}
+
+void write_palette_png(PictureView picture, std::FILE* file, const std::filesystem::path& path) {
   constexpr const char* what = "cannot write the picture";
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.indices.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
@@ -210,6 +216,10 @@ void write_palette_png(const Picture& picture, std::FILE* file, const std::files
 }
 
 void write_palette_png(const Picture& picture, const std::filesystem::path& path) {
+  write_palette_png(picture.view(), path);
+}
+
+void write_palette_png(PictureView picture, const std::filesystem::path& path) {
   write_file_atomically(path, [&](std::FILE* file) { write_palette_png(picture, file, path); });
 }
 
