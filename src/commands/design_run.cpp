@@ -1,7 +1,7 @@
 #include "commands/design_run.h"
 
 #include "commands/command_status.h"
-#include "design/calculation_stages.h"
+#include "design/calculations.h"
 #include "design/potentiometer_lookup.h"
 #include "screen/format_single.h"
 

@@ -19,7 +19,7 @@
 #include "commands/json_numbers.h"
 #include "commands/standard_output.h"
 #include "commands/table_values.h"
-#include "design/calculation_stages.h"
+#include "design/calculations.h"
 #include "design/nearest_single.h"
 #include "design/potentiometer_lookup.h"
 #include "design/potentiometer_table.h"

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "design/calculation_stages.h"
+#include "design/calculations.h"
 #include "design/nearest_single.h"
 #include "design/selection_table.h"
 
@@ -33,13 +33,6 @@ void compute_adjustable_values(DesignRecord& record) {
   // Vout = 1.25 (1 + R2 / R1): the ratio is rounded to single precision before it is scaled.
   const float ratio = nearest_single(record.output_voltage / reference_volts - 1.0);
   record.r2_exact = nearest_single(ratio * r1_ohms);
-}
-
-void compute_adjustable(DesignContext& context) {
-  show_computing_notice(context);
-  if (context.record.menu_return_requested()) return;
-  compute_adjustable_values(context.record);
-  find_potentiometer(context);
 }
 
 }  // namespace qn

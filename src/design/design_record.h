@@ -3,6 +3,11 @@
 
 namespace qn {
 
+// The texts the record's flags hold: a fixed design's polarity, and the request to go back to the menu.
+inline constexpr const char* polarity_positive = "P";
+inline constexpr const char* polarity_negative = "N";
+inline constexpr const char* menu_return_requested_text = "TRUE";
+
 // The one record through which the stages of a design hand values on.
 // Numbers are single precision, as the design rules compare them.
 struct DesignRecord {
@@ -13,8 +18,8 @@ struct DesignRecord {
   std::string diode_part;
   float pass_transistor = 0;  // 1 when Q1 and its 0.6 ohm resistor are needed
   std::string transistor_part;
-  std::string polarity;     // "P" or "N" for the fixed designs
-  std::string menu_return;  // "TRUE" once M was typed at a prompt of this design
+  std::string polarity;     // polarity_positive or polarity_negative for the fixed designs
+  std::string menu_return;  // menu_return_requested_text once this design was given up
   float input_voltage = 0;
   float r2_exact = 0;
   float r2_chosen = 0;
@@ -22,7 +27,9 @@ struct DesignRecord {
   // Every number back to 0 and every text emptied.
   void reset() { *this = DesignRecord{}; }
 
-  bool menu_return_requested() const { return menu_return == "TRUE"; }
+  // M typed at a prompt, or nothing to draw: the stages after it skip their work.
+  void request_menu_return() { menu_return = menu_return_requested_text; }
+  bool menu_return_requested() const { return menu_return == menu_return_requested_text; }
   bool needs_pass_transistor() const { return pass_transistor == 1.0f; }
 };
 

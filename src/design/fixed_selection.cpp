@@ -1,6 +1,6 @@
 #include <array>
 
-#include "design/calculation_stages.h"
+#include "design/calculations.h"
 #include "design/selection_table.h"
 
 namespace qn {
@@ -66,21 +66,11 @@ void choose_fixed_parts(DesignRecord& record, std::span<const SelectionLine> tab
 }  // namespace
 
 void choose_fixed_positive_parts(DesignRecord& record) {
-  choose_fixed_parts(record, fixed_positive_table, "2N3791", "P");
+  choose_fixed_parts(record, fixed_positive_table, "2N3791", polarity_positive);
 }
 
 void choose_fixed_negative_parts(DesignRecord& record) {
-  choose_fixed_parts(record, fixed_negative_table, "2N3055", "N");
-}
-
-void select_fixed_positive(DesignContext& context) {
-  show_computing_notice(context);
-  if (!context.record.menu_return_requested()) choose_fixed_positive_parts(context.record);
-}
-
-void select_fixed_negative(DesignContext& context) {
-  show_computing_notice(context);
-  if (!context.record.menu_return_requested()) choose_fixed_negative_parts(context.record);
+  choose_fixed_parts(record, fixed_negative_table, "2N3055", polarity_negative);
 }
 
 }  // namespace qn

@@ -22,4 +22,15 @@ struct PotentiometerTablePlace {
 
 PotentiometerTablePlace locate_potentiometer_table(const std::filesystem::path& drive_c);
 
+// The adjustable design's search of the table in drive C: for the first value
+// above r2_exact. A missing table is created empty first, as the program opens
+// it. `between_blocks` runs before every block read of a long search.
+struct PotentiometerLookup {
+  PotentiometerTablePlace place;
+  TableSearch search;  // not searched when the place is path_not_found
+};
+
+PotentiometerLookup look_up_potentiometer(const std::filesystem::path& drive_c, float r2_exact,
+                                          const BetweenBlocks& between_blocks = {});
+
 }  // namespace qn

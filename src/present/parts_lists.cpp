@@ -7,6 +7,7 @@
 
 #include "present/format_r2.h"
 #include "present/presentation_stages.h"
+#include "present/screen_texts.h"
 
 namespace qn {
 
@@ -38,65 +39,61 @@ struct Line {
   Shown when = Shown::always;
 };
 
-constexpr Shown always = Shown::always;
-constexpr Shown transistor = Shown::transistor;
+using enum Shown;
 
-// The banner of the entry screens, all 80 columns.
-constexpr std::string_view banner =
-    "                        VORN - QUARNELIS                                        ";
-static_assert(banner.size() == 80);
-
-constexpr Line list_fixed[] = {
-    /* A1  */ {1, 1, {text(banner)}, always},
-    /* A2  */ {19, 3, {text("Input")}, always},
-    /* A3  */ {19, 10, {field(&DesignRecord::input_range)}, always},
-    /* A4  */ {20, 3, {text("IC1")}, always},
-    /* A5  */ {20, 12, {field(&DesignRecord::regulator_part)}, always},
-    /* A6  */ {21, 3, {text("C1")}, always},
-    /* A7  */ {21, 12, {text(".1uf")}, always},
-    /* A8  */ {22, 3, {text("C2")}, always},
-    /* A9  */ {22, 12, {text(".1uf")}, always},
-    /* A10 */ {23, 3, {text("D1")}, always},
-    /* A11 */ {23, 12, {field(&DesignRecord::diode_part)}, always},
-    /* A12 */ {24, 3, {text("D2")}, always},
-    /* A13 */ {24, 12, {field(&DesignRecord::diode_part)}, always},
-    /* A14 */ {25, 3, {text("Vout")}, always},
-    /* A15 */ {25, 11, {number(&DesignRecord::output_voltage), text("vdc")}, always},
-    /* A16 */ {26, 3, {text("Load")}, always},
-    /* A17 */ {26, 11, {number(&DesignRecord::load_current), text("amps")}, always},
-    /* A18 */ {27, 3, {text("R1")}, transistor},
-    /* A19 */ {27, 12, {text(".6"), ohm}, transistor},
-    /* A20 */ {28, 3, {text("Q1")}, transistor},
-    /* A21 */ {28, 12, {field(&DesignRecord::transistor_part)}, transistor},
+// The fixed designs' list: the input range, IC1, C1, C2, D1, D2, Vout and Load,
+// and R1 and Q1 with the pass transistor.
+constexpr Line fixed_parts_list[] = {
+    {1, 1, {text(entry_banner)}, always},
+    {19, 3, {text("Input")}, always},
+    {19, 10, {field(&DesignRecord::input_range)}, always},
+    {20, 3, {text("IC1")}, always},
+    {20, 12, {field(&DesignRecord::regulator_part)}, always},
+    {21, 3, {text("C1")}, always},
+    {21, 12, {text(".1uf")}, always},
+    {22, 3, {text("C2")}, always},
+    {22, 12, {text(".1uf")}, always},
+    {23, 3, {text("D1")}, always},
+    {23, 12, {field(&DesignRecord::diode_part)}, always},
+    {24, 3, {text("D2")}, always},
+    {24, 12, {field(&DesignRecord::diode_part)}, always},
+    {25, 3, {text("Vout")}, always},
+    {25, 11, {number(&DesignRecord::output_voltage), text("vdc")}, always},
+    {26, 3, {text("Load")}, always},
+    {26, 11, {number(&DesignRecord::load_current), text("amps")}, always},
+    {27, 3, {text("R1")}, transistor},
+    {27, 12, {text(".6"), ohm}, transistor},
+    {28, 3, {text("Q1")}, transistor},
+    {28, 12, {field(&DesignRecord::transistor_part)}, transistor},
 };
 
 // R1 and R2 are the regulator's programming resistors here, so the 0.6 ohm one is R3.
-constexpr Line list_adjustable[] = {
-    /* B1  */ {1, 1, {text(banner)}, always},
-    /* B2  */ {17, 3, {text("Input")}, always},
-    /* B3  */ {17, 11, {number(&DesignRecord::input_voltage), text("vdc")}, always},
-    /* B4  */ {18, 3, {text("IC1")}, always},
-    /* B5  */ {18, 12, {field(&DesignRecord::regulator_part)}, always},
-    /* B6  */ {19, 3, {text("R1")}, always},
-    /* B7  */ {19, 12, {text("240 "), ohm}, always},
-    /* B8  */ {20, 3, {text("R2")}, always},
-    /* B9  */ {20, 11, {r2_value, ohm}, always},
-    /* B10 */ {21, 3, {text("C1")}, always},
-    /* B11 */ {21, 12, {text(".1uf")}, always},
-    /* B12 */ {22, 3, {text("C2")}, always},
-    /* B13 */ {22, 12, {text(".1uf")}, always},
-    /* B14 */ {23, 3, {text("D1")}, always},
-    /* B15 */ {23, 12, {field(&DesignRecord::diode_part)}, always},
-    /* B16 */ {24, 3, {text("D2")}, always},
-    /* B17 */ {24, 12, {field(&DesignRecord::diode_part)}, always},
-    /* B18 */ {25, 3, {text("Vout")}, always},
-    /* B19 */ {25, 11, {number(&DesignRecord::output_voltage), text("vdc")}, always},
-    /* B20 */ {26, 3, {text("Load")}, always},
-    /* B21 */ {26, 11, {number(&DesignRecord::load_current), text("amps")}, always},
-    /* B22 */ {27, 3, {text("R3")}, transistor},
-    /* B23 */ {27, 12, {text(".6"), ohm}, transistor},
-    /* B24 */ {28, 3, {text("Q1")}, transistor},
-    /* B25 */ {28, 12, {field(&DesignRecord::transistor_part)}, transistor},
+constexpr Line adjustable_parts_list[] = {
+    {1, 1, {text(entry_banner)}, always},
+    {17, 3, {text("Input")}, always},
+    {17, 11, {number(&DesignRecord::input_voltage), text("vdc")}, always},
+    {18, 3, {text("IC1")}, always},
+    {18, 12, {field(&DesignRecord::regulator_part)}, always},
+    {19, 3, {text("R1")}, always},
+    {19, 12, {text("240 "), ohm}, always},
+    {20, 3, {text("R2")}, always},
+    {20, 11, {r2_value, ohm}, always},
+    {21, 3, {text("C1")}, always},
+    {21, 12, {text(".1uf")}, always},
+    {22, 3, {text("C2")}, always},
+    {22, 12, {text(".1uf")}, always},
+    {23, 3, {text("D1")}, always},
+    {23, 12, {field(&DesignRecord::diode_part)}, always},
+    {24, 3, {text("D2")}, always},
+    {24, 12, {field(&DesignRecord::diode_part)}, always},
+    {25, 3, {text("Vout")}, always},
+    {25, 11, {number(&DesignRecord::output_voltage), text("vdc")}, always},
+    {26, 3, {text("Load")}, always},
+    {26, 11, {number(&DesignRecord::load_current), text("amps")}, always},
+    {27, 3, {text("R3")}, transistor},
+    {27, 12, {text(".6"), ohm}, transistor},
+    {28, 3, {text("Q1")}, transistor},
+    {28, 12, {field(&DesignRecord::transistor_part)}, transistor},
 };
 
 void write_item(Screen& screen, const DesignRecord& record, const Item& item, bool newline) {
@@ -189,17 +186,17 @@ void print_parts_list(DesignContext& context, std::span<const Line> lines) {
   screen.set_cursor(30, 20);
   // Whatever is typed only ends the wait. The newline after Enter is on the
   // last row, so the picture above it moves up one text row and stays so.
-  static_cast<void>(screen.line_input("Press <ENTER> to return to the MAIN MENU."));
+  static_cast<void>(screen.line_input(return_to_menu_prompt));
 }
 
 }  // namespace
 
 std::vector<PartsListRow> parts_list_rows(const DesignRecord& record, bool adjustable) {
-  return adjustable ? rows_of(record, list_adjustable) : rows_of(record, list_fixed);
+  return adjustable ? rows_of(record, adjustable_parts_list) : rows_of(record, fixed_parts_list);
 }
 
-void print_parts_list_fixed(DesignContext& context) { print_parts_list(context, list_fixed); }
+void print_parts_list_fixed(DesignContext& context) { print_parts_list(context, fixed_parts_list); }
 
-void print_parts_list_adjustable(DesignContext& context) { print_parts_list(context, list_adjustable); }
+void print_parts_list_adjustable(DesignContext& context) { print_parts_list(context, adjustable_parts_list); }
 
 }  // namespace qn

@@ -1,5 +1,7 @@
 #include "present/step_table.h"
 
+#include "design/design_record.h"
+
 namespace qn {
 
 namespace {
@@ -91,9 +93,9 @@ bool runs_for(When when, std::string_view polarity) {
     case When::always:
       return true;
     case When::positive:
-      return polarity == "P";
+      return polarity == polarity_positive;
     case When::negative:
-      return polarity == "N";
+      return polarity == polarity_negative;
   }
   return false;
 }

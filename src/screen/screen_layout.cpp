@@ -27,7 +27,8 @@ void box_sides(Screen& screen, int from_row, int to_row) {
 }
 
 void apply_colours(Screen& screen, const LayoutStep& step) {
-  if (step.background == keep_background) {
+  if (step.foreground == keep_colour) return;
+  if (step.background == keep_colour) {
     screen.set_color(step.foreground);
   } else {
     screen.set_color(step.foreground, step.background);

@@ -20,15 +20,15 @@ struct LayoutStep {
     shadow,      // the black shadow of a block over columns 20 to 62, rows row..last_row
   };
   Kind kind;
-  int foreground;
-  int background;  // keep_background leaves the background as it is
+  int foreground;  // keep_colour: the colours in force stay
+  int background;  // keep_colour: the background in force stays
   int row = 0;
   int column = 0;
   std::string text{};
   int last_row = 0;
 };
 
-inline constexpr int keep_background = -1;
+inline constexpr int keep_colour = -1;
 
 // A foreground on a background, as a layout row gives its colours.
 struct ColourPair {
@@ -36,6 +36,8 @@ struct ColourPair {
   int background;
 };
 
+inline constexpr ColourPair colours_in_force{keep_colour, keep_colour};
+inline constexpr ColourPair white_on_background_in_force{colour::white, keep_colour};
 inline constexpr ColourPair black_on_black{colour::black, colour::black};
 inline constexpr ColourPair black_on_cyan{colour::black, colour::cyan};
 inline constexpr ColourPair black_on_light_grey{colour::black, colour::light_grey};

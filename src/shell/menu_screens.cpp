@@ -64,15 +64,4 @@ void show_main_menu(Screen& screen, std::string& selection) {
   selection = screen.line_input("");
 }
 
-void show_bad_selection_notice(Screen& screen) {
-  screen.set_color(15);  // the background stays blue, as the menu's entry field left it
-  screen.clear_screen();
-  screen.beep();
-  screen.set_color(15, 1);
-  screen.set_cursor(11, 15);
-  screen.print_text("You must select 1, 2, 3,or 4 from the MAIN MENU", true);
-  screen.set_cursor(13, 18);
-  screen.line_input(return_to_menu_prompt);
-}
-
 }  // namespace qn

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "design/parameter_rules.h"
+#include "present/screen_texts.h"
 #include "screen/screen_layout.h"
 #include "shell/read_parameter.h"
 
@@ -13,7 +14,7 @@ namespace {
 // row: the banner drawn on row 2 stands on row 1. The title comes after the scroll.
 const std::array entry_frame = {
     clear_in(black_on_cyan),
-    line_at(white_on_blue, 2, 1, padded(24, "VORN - QUARNELIS", 80)),
+    line_at(white_on_blue, 2, 1, std::string(entry_banner)),
     line_at(white_on_blue, 25, 1, padded(7, "Provide the required parameters then <ENTER>;     <M> for MAIN MENU", 80)),
 };
 
@@ -84,12 +85,12 @@ void run_entry_screen(DesignContext& context, const EntryScreen& screen) {
   DesignRecord& record = context.record;
   if (read_parameter(context.screen, screen.voltage, record.output_voltage, screen.voltage_accepted) ==
       ParameterResult::menu_return) {
-    record.menu_return = "TRUE";
+    record.request_menu_return();
     return;
   }
   if (read_parameter(context.screen, screen.current, record.load_current, screen.current_accepted) ==
       ParameterResult::menu_return) {
-    record.menu_return = "TRUE";
+    record.request_menu_return();
   }
 }
 

@@ -1,10 +1,11 @@
 #include "shell/run_program.h"
 
-#include "design/calculation_stages.h"
 #include "present/presentation_stages.h"
 #include "screen/parse_number.h"
 #include "screen/program_end.h"
+#include "shell/calculation_stages.h"
 #include "shell/menu_screens.h"
+#include "shell/notices.h"
 #include "shell/parameter_entry.h"
 
 namespace qn {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "design/calculation_stages.h"
+#include "design/calculations.h"
 #include "design/design_checks.h"
 #include "design/resistor_series.h"
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "design/calculation_stages.h"
 #include "design/nearest_single.h"
 #include "design/potentiometer_table.h"
 #include "screen/program_end.h"
@@ -207,37 +206,6 @@ TEST(SearchOpenTable, BetweenBlocksCanEndALongSearchAtOnce) {
   calls = 0;
   EXPECT_EQ(search_open_table(file.fd(), 720, [&] { ++calls; }).outcome, TableSearch::Outcome::no_value);
   EXPECT_GE(calls, 40 * 8 / 4);
-}
-
-// A host at which Break is typed while the table is searched.
-class BreakDuringSearch : public testing::FakeHost {
- public:
-  using FakeHost::FakeHost;
-  bool break_typed_meanwhile() override { return ++looks == 2; }
-  int looks = 0;
-};
-
-TEST(FindPotentiometer, BreakTypedDuringTheSearchStopsTheProgramAsAtAnEntry) {
-  testing::TempDriveC drive;
-  std::vector<unsigned char> bytes(2 * mib);
-  for (std::size_t i = 0; i < bytes.size() / 8; ++i) put_record(bytes, i, 100.0);
-  drive.write_bytes(bytes);
-  BreakDuringSearch host("{Enter}4{Enter}");
-  Screen screen(host);
-  DesignRecord record;
-  record.r2_exact = 720;
-  DesignContext context{screen, record, drive.path()};
-  screen.set_cursor(5, 10);
-  try {
-    find_potentiometer(context);
-    ADD_FAILURE() << "the search went on";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, exit_status::break_key);
-  }
-  EXPECT_EQ(host.looks, 2);
-  EXPECT_EQ(testing::row_text(screen, 5).substr(9, 7), "*Break*");
-  EXPECT_TRUE(host.keys.empty());
-  EXPECT_EQ(host.discarded, 3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "shell/menu_screens.h"
+#include "shell/notices.h"
 #include "support/fake_host.h"
 #include "support/screen_rows.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "design/calculation_stages.h"
+#include "shell/calculation_stages.h"
 #include "support/fake_host.h"
 #include "support/screen_rows.h"
 
@@ -140,8 +140,8 @@ TEST(SelectFixed, ShowsTheComputingNoticeOnABlueScreen) {
     stage.record.load_current = 1;
     select(stage.context);
     for (int row = 1; row <= 25; ++row) {
-      const std::string text = row == 12 ? std::string(31, ' ') + "COMPUTING VALUES" + std::string(33, ' ')
-                                         : std::string(80, ' ');
+      const std::string text =
+          row == 12 ? std::string(31, ' ') + "COMPUTING VALUES" + std::string(33, ' ') : std::string(80, ' ');
       EXPECT_EQ(testing::row_text(stage.screen, row), text) << "row " << row;
       EXPECT_EQ(testing::row_colours(stage.screen, row), std::string(80, 'w')) << "row " << row;
     }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "design/calculation_stages.h"
+#include "design/temp_drive_c.h"
+#include "shell/calculation_stages.h"
 #include "support/fake_host.h"
 #include "support/screen_rows.h"
-#include "temp_drive_c.h"
 
 namespace qn {
 namespace {
@@ -69,7 +69,11 @@ TEST(ComputeAdjustable, ComputesTheInputVoltageAndR2) {
     float r2_exact;
   };
   const Case cases[] = {
-      {5, 11, 720}, {2.5f, 8.5f, 240}, {12, 18, 2064}, {37, 43, 6864}, {1.25f, 7.25f, 0},
+      {5, 11, 720},
+      {2.5f, 8.5f, 240},
+      {12, 18, 2064},
+      {37, 43, 6864},
+      {1.25f, 7.25f, 0},
       // Here a ratio kept in single precision throughout, or never rounded
       // to it, would end one step away.
       {1.26f, 7.26f, 1.91999805f},
