@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "design/temp_drive_c.h"
 #include "support/run_executable.h"
+#include "support/table_bytes.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::run_executable;
-using testing::TempDriveC;
+using testing::TemporaryDirectory;
 
 std::string file_text(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -43,7 +44,7 @@ class DesignCommand : public ::testing::Test {
     return json::parse(result.out);
   }
 
-  TempDriveC drive;
+  TemporaryDirectory drive;
 };
 
 const json& check_of(const json& report, const std::string& id) {
@@ -248,55 +249,55 @@ TEST_F(DesignCommand, APictureThatCannotBeWrittenIsRefusedBeforeAnyWork) {
 TEST_F(DesignCommand, TheTableIsReadAsTheProgramReadsItAndNeverChanged) {
   struct Case {
     const char* name;
-    std::function<std::vector<std::string>(TempDriveC&)> prepare;  // the options that name the table
+    std::function<std::vector<std::string>(TemporaryDirectory&)> prepare;  // the options that name the table
     int status;
     const char* message;
   };
   const Case cases[] = {
       {"no KALDORIN",
-       [](TempDriveC& d) {
+       [](TemporaryDirectory& d) {
          return std::vector<std::string>{"--drive-c", d.path().string()};
        },
        1, "Path not found: C:\\KALDORIN"},
       {"no table",
-       [](TempDriveC& d) {
+       [](TemporaryDirectory& d) {
          d.directory("other/KALDORIN");
          return std::vector<std::string>{"--drive-c", (d.path() / "other").string()};
        },
        6, "POTARRAY.DAT is missing"},
       {"empty",
-       [](TempDriveC& d) {
+       [](TemporaryDirectory& d) {
          std::ofstream(d.path() / "EMPTY.DAT");
          return std::vector<std::string>{"--pot-table", (d.path() / "EMPTY.DAT").string()};
        },
        6, "EMPTY.DAT is empty"},
       {"no value above",
-       [](TempDriveC& d) {
+       [](TemporaryDirectory& d) {
          const auto bytes = testing::table_bytes({100, 1000});
          std::ofstream(d.path() / "LOW.DAT", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 16);
          return std::vector<std::string>{"--pot-table", (d.path() / "LOW.DAT").string()};
        },
        6, "LOW.DAT holds no value above R2 = 1488 ohms"},
       {"directory",
-       [](TempDriveC& d) {
+       [](TemporaryDirectory& d) {
          return std::vector<std::string>{"--pot-table", d.path().string()};
        },
        6, "cannot be read: it is a directory"},
       {"fifo",
-       [](TempDriveC& d) {
+       [](TemporaryDirectory& d) {
          ::mkfifo((d.path() / "FIFO").c_str(), 0600);
          return std::vector<std::string>{"--pot-table", (d.path() / "FIFO").string()};
        },
        6, "FIFO cannot be read: it is not a regular file"},
       {"device",
-       [](TempDriveC&) {
+       [](TemporaryDirectory&) {
          return std::vector<std::string>{"--pot-table", "/dev/zero"};
        },
        6, "/dev/zero cannot be read: it is not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDriveC scratch;
+    TemporaryDirectory scratch;
     std::vector<std::string> arguments = {"adjustable", "--vout", "9", "--iload", "2"};
     const auto table = c.prepare(scratch);
     arguments.insert(arguments.end(), table.begin(), table.end());

@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "commands/design_run.h"
-#include "design/temp_drive_c.h"
 #include "present/parts_list_rows.h"
 #include "screen/cp437.h"
 #include "shell/run_program.h"
 #include "support/fake_host.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -113,7 +113,7 @@ std::vector<Design> designs() {
 }
 
 TEST(DesignParity, TheCommandMakesTheInteractiveDesign) {
-  testing::TempDriveC drive;
+  testing::TemporaryDirectory drive;
   std::filesystem::copy_file(QN_TABLE_FILE, drive.directory() / "POTARRAY.DAT");
   for (const Design& design : designs()) {
     SCOPED_TRACE(std::string(design_kind_name(design.kind)) + " " + typed(design.vout) + " V " + typed(design.iload) +

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "design/temp_drive_c.h"
 #include "support/run_executable.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::run_executable;
-using testing::TempDriveC;
+using testing::TemporaryDirectory;
 
 std::string file_text(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -47,7 +47,7 @@ class DesignSimulate : public ::testing::Test {
     return bin.string();
   }
 
-  TempDriveC drive;
+  TemporaryDirectory drive;
 };
 
 const std::vector<std::string> twelve_volt = {"positive", "--vout", "12", "--iload", "0.5"};

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "design/temp_drive_c.h"
 #include "support/run_executable.h"
+#include "support/table_bytes.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::run_executable;
 using testing::table_bytes;
-using testing::TempDriveC;
+using testing::TemporaryDirectory;
 
 std::vector<unsigned char> file_bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -37,7 +38,7 @@ TEST(TableWrite, TheBuildsStandardTableIsTheShippedSeries) {
 }
 
 TEST(TableWrite, ReadsCommentsBlankLinesAndSuffixesIntoDriveC) {
-  TempDriveC drive;
+  TemporaryDirectory drive;
   const fs::path in = drive.path() / "values.txt";
   std::ofstream(in) << "# a series\n\n  10   # ten ohms\n\t2.2e3\r\n4.7k\n10K\n2M\n";
   // No KALDORIN directory yet: write makes it.
@@ -70,7 +71,7 @@ TEST(TableWrite, RefusesABadListByItsLineAndLeavesTheTableAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TempDriveC drive;
+    TemporaryDirectory drive;
     const fs::path existing = drive.write_bytes(table_bytes({100, 200}));
     const fs::path in = drive.path() / "values.txt";
     std::ofstream(in) << c.text;
@@ -84,7 +85,7 @@ TEST(TableWrite, RefusesABadListByItsLineAndLeavesTheTableAsItWas) {
 }
 
 TEST(TableWrite, RefusesWhatItCannotReadOrWrite) {
-  TempDriveC drive;
+  TemporaryDirectory drive;
   const fs::path in = drive.path() / "values.txt";
   std::ofstream(in) << "10\n";
   struct Case {
@@ -142,7 +143,7 @@ TEST(TableShow, SaysWhatMakesATableUnfit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
-    TempDriveC drive;
+    TemporaryDirectory drive;
     const fs::path file = drive.write_bytes(c.bytes);
     const auto result = table({"show", "--drive-c", drive.path().string()});
     EXPECT_EQ(result.status, 5) << result.err;
@@ -152,7 +153,7 @@ TEST(TableShow, SaysWhatMakesATableUnfit) {
 }
 
 TEST(TableShow, ATableThatCannotBeFoundOrReadIsNamed) {
-  TempDriveC drive;
+  TemporaryDirectory drive;
   const auto no_directory = table({"show", "--drive-c", drive.path().string()});
   EXPECT_EQ(no_directory.status, 1);
   EXPECT_NE(no_directory.err.find("Path not found: C:\\KALDORIN"), std::string::npos) << no_directory.err;

@@ -17,19 +17,20 @@
 
 #include "design/dos_path.h"
 #include "design/potentiometer_table.h"
-#include "temp_drive_c.h"
+#include "support/table_bytes.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::table_bytes;
-using testing::TempDriveC;
+using testing::TemporaryDirectory;
 
 constexpr float r2_below_reference = -9.599991f;  // what 1.2 V gives
 
 TEST(SearchOpenTable, AReadErrorGivesNoValue) {
-  TempDriveC drive;
+  TemporaryDirectory drive;
   const fs::path file = drive.write_bytes(table_bytes({1000}));
   const int write_only = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(write_only, 0);
@@ -40,7 +41,7 @@ TEST(SearchOpenTable, AReadErrorGivesNoValue) {
 }
 
 TEST(SearchOpenTable, AnOpenFifoIsRefusedUnread) {
-  TempDriveC drive;
+  TemporaryDirectory drive;
   const fs::path fifo = drive.directory() / "POTARRAY.DAT";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -53,7 +54,7 @@ TEST(SearchOpenTable, AnOpenFifoIsRefusedUnread) {
 TEST(SearchOpenTable, ALargeTableIsReadToItsLastRecord) {
   // 50 MB of records at or below R2, then the one above it: every chunk is read.
   constexpr std::size_t records = 50u * 1024 * 1024 / 8;
-  TempDriveC drive;
+  TemporaryDirectory drive;
   const fs::path file = drive.directory() / "POTARRAY.DAT";
   {
     std::vector<unsigned char> bytes;
@@ -72,7 +73,7 @@ TEST(SearchOpenTable, ALargeTableIsReadToItsLastRecord) {
 }
 
 TEST(FindEntryIgnoringCase, PrefersTheExactNameOverEarlierOnes) {
-  TempDriveC drive;
+  TemporaryDirectory drive;
   for (const char* name : {"Table.dat", "TABLE.DAT", "table.dat"}) std::ofstream(drive.path() / name) << name;
   EXPECT_EQ(find_entry_ignoring_case(drive.path(), "table.dat", false), drive.path() / "table.dat");
   EXPECT_EQ(find_entry_ignoring_case(drive.path(), "tAbLe.DaT", false), drive.path() / "TABLE.DAT");

@@ -20,7 +20,7 @@
 #include "screen/program_end.h"
 #include "support/fake_host.h"
 #include "support/screen_rows.h"
-#include "temp_drive_c.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -150,7 +150,7 @@ TEST(SearchOpenTable, StartsWhereTheDescriptorStands) {
 TEST(SearchOpenTable, TheHolesOfASparseFileAreSteppedOverNotRead) {
   // A terabyte read at page-cache speed would take minutes; stepped over, it takes no time.
   constexpr off_t tebibyte = off_t{1} << 40;
-  testing::TempDriveC drive;
+  testing::TemporaryDirectory drive;
   const auto path = drive.directory() / "POTARRAY.DAT";
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/run_executable.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_executable.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/run_executable.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {

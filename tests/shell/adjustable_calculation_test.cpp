@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "design/temp_drive_c.h"
 #include "shell/calculation_stages.h"
 #include "support/fake_host.h"
 #include "support/screen_rows.h"
+#include "support/table_bytes.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
 
 using testing::FakeHost;
 using testing::table_bytes;
-using testing::TempDriveC;
+using testing::TemporaryDirectory;
 
 struct Stage {
   explicit Stage(const std::filesystem::path& drive_c) : context{screen, record, drive_c} {}
@@ -44,7 +45,7 @@ TEST(ComputeAdjustable, ChoosesThePartsByCurrentBand) {
       {1.6f, "LM317T", "1N5400", true},
       {11, "LM317T", "1N5400", true},
   };
-  TempDriveC drive;
+  TemporaryDirectory drive;
   drive.write_bytes(table_bytes({100000}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.load_current);
@@ -78,7 +79,7 @@ TEST(ComputeAdjustable, ComputesTheInputVoltageAndR2) {
       // to it, would end one step away.
       {1.26f, 7.26f, 1.91999805f},
   };
-  TempDriveC drive;
+  TemporaryDirectory drive;
   drive.write_bytes(table_bytes({10000}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output_voltage);
@@ -93,7 +94,7 @@ TEST(ComputeAdjustable, ComputesTheInputVoltageAndR2) {
 }
 
 TEST(ComputeAdjustable, BelowTheReferenceR2IsNegativeAndTheFirstRecordStopsEvenAtZero) {
-  TempDriveC drive;
+  TemporaryDirectory drive;
   drive.write_bytes(table_bytes({0, 500}));
   Stage stage(drive.path());
   stage.record.output_voltage = 1.2f;
@@ -105,7 +106,7 @@ TEST(ComputeAdjustable, BelowTheReferenceR2IsNegativeAndTheFirstRecordStopsEvenA
 }
 
 TEST(ComputeAdjustable, AMenuReturnShowsTheNoticeChangesNothingAndLeavesTheTableAlone) {
-  TempDriveC drive;  // no KALDORIN: opening the table would stop the program
+  TemporaryDirectory drive;  // no KALDORIN: opening the table would stop the program
   Stage stage(drive.path());
   stage.screen.set_color(15, 1);
   stage.record.menu_return = "TRUE";
@@ -123,7 +124,7 @@ TEST(ComputeAdjustable, AMenuReturnShowsTheNoticeChangesNothingAndLeavesTheTable
 }
 
 TEST(ComputeAdjustable, APassTransistorDoesNotReachTheNextDesign) {
-  TempDriveC drive;
+  TemporaryDirectory drive;
   drive.write_bytes(table_bytes({100000}));
   Stage stage(drive.path());
   stage.record.output_voltage = 12;

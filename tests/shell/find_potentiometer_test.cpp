@@ -20,11 +20,12 @@
 
 #include "design/dos_path.h"
 #include "design/potentiometer_table.h"
-#include "design/temp_drive_c.h"
 #include "screen/program_end.h"
 #include "shell/calculation_stages.h"
 #include "support/fake_host.h"
 #include "support/screen_rows.h"
+#include "support/table_bytes.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -41,7 +42,8 @@ void put_record(std::vector<unsigned char>& bytes, std::size_t index, double val
 }
 using testing::FakeHost;
 using testing::table_bytes;
-using testing::TempDriveC;
+using testing::TemporaryDirectory;
+using DriveC = TemporaryDirectory;  // the drive C: a case makes for itself
 
 std::vector<unsigned char> file_bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -110,7 +112,7 @@ TEST(FindPotentiometer, TakesTheFirstRecordInFileOrderAboveR2) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDriveC drive;
+    TemporaryDirectory drive;
     const fs::path file = drive.write_bytes(c.table);
     Search search(drive.path(), c.r2_exact);
     search.run();
@@ -135,7 +137,7 @@ TEST(FindPotentiometer, MatchesDosNamesWithoutRegardToCaseAndPrefersAnExactMatch
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDriveC drive;
+    TemporaryDirectory drive;
     for (const auto& [name, value] : c.files) {
       const fs::path relative(name);
       drive.write_bytes(table_bytes({value}), relative.parent_path().string(), relative.filename().string());
@@ -153,7 +155,7 @@ TEST(FindPotentiometer, AMissingTableIsCreatedEmptyWithTheUpperCaseName) {
   };
   for (const Case c : {Case{r2_below_reference, false}, Case{720, true}}) {
     SCOPED_TRACE(c.r2_exact);
-    TempDriveC drive;
+    TemporaryDirectory drive;
     drive.directory("kaldorin");
     const mode_t old_mask = ::umask(027);
     Search search(drive.path(), c.r2_exact);
@@ -174,7 +176,7 @@ TEST(FindPotentiometer, AMissingTableIsCreatedEmptyWithTheUpperCaseName) {
 
 struct Problem {
   const char* what;
-  std::function<bool(const TempDriveC&)> make;  // false: this case cannot be made here
+  std::function<bool(const DriveC&)> make;  // false: this case cannot be made here
   float r2_exact;
   const char* message;  // both rows of the message, joined by a blank
 };
@@ -193,35 +195,35 @@ std::string message_rows(const Notice& notice) {
 
 TEST(FindPotentiometer, ATableThatGivesNoValueEndsInTheNoticeAndTheWayBack) {
   const Problem problems[] = {
-      {"empty file", [](const TempDriveC& d) { return d.write_bytes({}), true; }, 720,
+      {"empty file", [](const DriveC& d) { return d.write_bytes({}), true; }, 720,
        "C:\\KALDORIN\\POTARRAY.DAT is empty: it holds no potentiometer values."},
       {"nothing above R2",
-       [](const TempDriveC& d) {
+       [](const DriveC& d) {
          return d.write_bytes(table_bytes({100, 200})), true;
        },
        720, "C:\\KALDORIN\\POTARRAY.DAT holds no potentiometer value above R2 = 720 ohms."},
       {"R2 of 0 with only zeros",
-       [](const TempDriveC& d) {
+       [](const DriveC& d) {
          return d.write_bytes(table_bytes({0, 0})), true;
        },
        0, "C:\\KALDORIN\\POTARRAY.DAT holds no potentiometer value above R2 = 0 ohms."},
       {"a record partly past the end",
-       [](const TempDriveC& d) {
+       [](const DriveC& d) {
          return d.write_bytes(concat(table_bytes({500}), {1, 2, 3, 4})), true;
        },
        720, "C:\\KALDORIN\\POTARRAY.DAT holds no potentiometer value above R2 = 720 ohms."},
-      {"a directory", [](const TempDriveC& d) { return fs::create_directories(d.directory() / "POTARRAY.DAT"), true; },
+      {"a directory", [](const DriveC& d) { return fs::create_directories(d.directory() / "POTARRAY.DAT"), true; },
        720, "C:\\KALDORIN\\POTARRAY.DAT cannot be read: it is a directory."},
-      {"a FIFO", [](const TempDriveC& d) { return ::mkfifo((d.directory() / "POTARRAY.DAT").c_str(), 0644) == 0; }, 720,
+      {"a FIFO", [](const DriveC& d) { return ::mkfifo((d.directory() / "POTARRAY.DAT").c_str(), 0644) == 0; }, 720,
        "C:\\KALDORIN\\POTARRAY.DAT cannot be read: it is not a regular file."},
       {"a device that never ends",
-       [](const TempDriveC& d) { return fs::create_symlink("/dev/zero", d.directory() / "PotArray.dat"), true; },
+       [](const DriveC& d) { return fs::create_symlink("/dev/zero", d.directory() / "PotArray.dat"), true; },
        r2_below_reference, "C:\\KALDORIN\\POTARRAY.DAT cannot be read: it is not a regular file."},
       {"a link to nowhere",
-       [](const TempDriveC& d) { return fs::create_symlink(d.path() / "gone", d.directory() / "POTARRAY.DAT"), true; },
+       [](const DriveC& d) { return fs::create_symlink(d.path() / "gone", d.directory() / "POTARRAY.DAT"), true; },
        720, "C:\\KALDORIN\\POTARRAY.DAT cannot be read: No such file or directory."},
       {"no read permission",
-       [](const TempDriveC& d) {
+       [](const DriveC& d) {
          if (::geteuid() == 0) return false;  // root reads anything
          const fs::path file = d.write_bytes(table_bytes({1000}));
          fs::permissions(file, fs::perms::owner_write);
@@ -231,7 +233,7 @@ TEST(FindPotentiometer, ATableThatGivesNoValueEndsInTheNoticeAndTheWayBack) {
   };
   for (const Problem& problem : problems) {
     SCOPED_TRACE(problem.what);
-    TempDriveC drive;
+    TemporaryDirectory drive;
     if (!problem.make(drive)) continue;
     Search search(drive.path(), problem.r2_exact);
     search.run();
@@ -252,7 +254,7 @@ TEST(FindPotentiometer, ATableThatGivesNoValueEndsInTheNoticeAndTheWayBack) {
 }
 
 TEST(FindPotentiometer, TheNoticeCentresEachRowOfItsMessage) {
-  TempDriveC drive;
+  TemporaryDirectory drive;
   drive.write_bytes(table_bytes({100, 200}));
   Search search(drive.path(), 6864);
   search.run();
@@ -266,19 +268,19 @@ TEST(FindPotentiometer, TheNoticeCentresEachRowOfItsMessage) {
 TEST(FindPotentiometer, AMissingDirectoryStopsWithPathNotFound) {
   struct Case {
     const char* what;
-    std::function<void(const TempDriveC&)> make;
+    std::function<void(const DriveC&)> make;
     fs::path drive_c_below;  // drive C: is this directory under the temporary one
     const char* directory;
   };
   const Case cases[] = {
-      {"no KALDORIN", [](const TempDriveC&) {}, "", "C:\\KALDORIN"},
-      {"KALDORIN is a file", [](const TempDriveC& d) { std::ofstream(d.path() / "KALDORIN") << "x"; }, "",
+      {"no KALDORIN", [](const DriveC&) {}, "", "C:\\KALDORIN"},
+      {"KALDORIN is a file", [](const DriveC& d) { std::ofstream(d.path() / "KALDORIN") << "x"; }, "",
        "C:\\KALDORIN"},
-      {"no drive C: at all", [](const TempDriveC&) {}, "absent", "C:\\"},
+      {"no drive C: at all", [](const DriveC&) {}, "absent", "C:\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDriveC drive;
+    TemporaryDirectory drive;
     c.make(drive);
     const fs::path drive_c = drive.path() / c.drive_c_below;
     Search search(drive_c, 720);
@@ -312,7 +314,7 @@ class BreakDuringSearch : public testing::FakeHost {
 };
 
 TEST(FindPotentiometer, BreakTypedDuringTheSearchStopsTheProgramAsAtAnEntry) {
-  testing::TempDriveC drive;
+  testing::TemporaryDirectory drive;
   std::vector<unsigned char> bytes(2 * mib);
   for (std::size_t i = 0; i < bytes.size() / 8; ++i) put_record(bytes, i, 100.0);
   drive.write_bytes(bytes);
