@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <thread>
 
 #include "host/terminal/device_attributes.h"
+#include "support/pseudo_terminal.h"
 
 namespace qn {
 namespace {
@@ -51,15 +52,13 @@ TEST(DeviceAttributes, AnswersAreFoundAmongKeysAndNothingElseIsTaken) {
 class AttributesOnPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(::openpty(&emulator, &terminal, nullptr, nullptr, nullptr), 0);
+    ASSERT_TRUE(pty.ok());
+    terminal = pty.terminal();
+    emulator = pty.emulator();
     termios raw{};
     ::tcgetattr(terminal, &raw);
     ::cfmakeraw(&raw);
     ::tcsetattr(terminal, TCSANOW, &raw);
-  }
-  void TearDown() override {
-    ::close(emulator);
-    ::close(terminal);
   }
   // Waits for the query, then sends `answer` in pieces `delay` apart.
   std::thread answer_with(std::vector<std::string> pieces, std::chrono::milliseconds delay) {
@@ -73,6 +72,7 @@ class AttributesOnPty : public ::testing::Test {
       }
     });
   }
+  testing::PseudoTerminal pty;
   int emulator = -1;
   int terminal = -1;
 };

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,60 +16,38 @@
 #include "host/terminal/terminal_host.h"
 #include "screen/program_end.h"
 #include "screen/screen.h"
+#include "support/pseudo_terminal.h"
 
 namespace qn {
 namespace {
 
-// A pseudo-terminal: the host gets the terminal side, the test plays the
-// terminal emulator on the other.
+// The host on a pseudo-terminal, the test playing the terminal emulator.
 class TerminalHostOnPty : public ::testing::Test {
  protected:
   void open_pty(unsigned short columns, unsigned short rows) {
-    winsize size{};
-    size.ws_col = columns;
-    size.ws_row = rows;
-    ASSERT_EQ(::openpty(&emulator, &terminal, nullptr, nullptr, &size), 0);
-    watcher = ::dup(terminal);
+    pty.emplace(testing::PseudoTerminal::Size{columns, rows});
+    ASSERT_TRUE(pty->ok());
   }
   void SetUp() override { open_pty(80, 30); }
   void TearDown() override {
     host.reset();
-    ::close(watcher);
-    ::close(emulator);
+    pty.reset();
   }
 
   void start(std::vector<Key> type_ahead = {}) {
     std::string error;
-    host = make_terminal_host(terminal, DisplayChoice{}, nullptr, std::move(type_ahead), error);
+    host = make_terminal_host(pty->hand_over(), DisplayChoice{}, nullptr, std::move(type_ahead), error);
     ASSERT_NE(host, nullptr) << error;
   }
 
   // What the program wrote, waiting up to `wait` for the first bytes.
-  std::string output(std::chrono::milliseconds wait = std::chrono::milliseconds(200)) {
-    std::string out;
-    pollfd fd{emulator, POLLIN, 0};
-    int timeout = static_cast<int>(wait.count());
-    while (::poll(&fd, 1, timeout) > 0) {
-      char buffer[8192];
-      const ssize_t n = ::read(emulator, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-      timeout = 20;
-    }
-    return out;
-  }
+  std::string output(std::chrono::milliseconds wait = std::chrono::milliseconds(200)) { return pty->output(wait); }
+  void type(std::string_view bytes) { ASSERT_TRUE(pty->type(bytes)); }
+  bool cooked() { return pty->cooked(); }
+  int emulator() const { return pty->emulator(); }
+  int terminal() const { return pty->terminal(); }
 
-  void type(std::string_view bytes) { ASSERT_EQ(::write(emulator, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-
-  bool cooked() {
-    termios modes{};
-    ::tcgetattr(watcher, &modes);
-    return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
-  }
-
-  int emulator = -1;
-  int terminal = -1;
-  int watcher = -1;
+  std::optional<testing::PseudoTerminal> pty;
   std::unique_ptr<TerminalHostBase> host;
 };
 
@@ -155,8 +132,7 @@ TEST_F(TerminalHostOnPty, SigintAtAnyOtherTimeEndsTheRun) {
 
 TEST_F(TerminalHostOnPty, ClosedTerminalEndsTheRun) {
   start();
-  ::close(emulator);
-  emulator = -1;
+  pty->close_emulator();
   EXPECT_THROW(host->read_key(), ProgramEnd);
 }
 
@@ -183,10 +159,7 @@ TEST_F(SmallPty, TooSmallWindowGetsAMessageUntilItGrows) {
   EXPECT_NE(message.find("at least 80 x 25"), std::string::npos) << message;
   EXPECT_EQ(message.find("HELLO"), std::string::npos);
 
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
-  ASSERT_EQ(::ioctl(emulator, TIOCSWINSZ, &size), 0);
+  ASSERT_TRUE(pty->resize({80, 25}));
   ::raise(SIGWINCH);
   type("q");
   EXPECT_EQ(host->read_key(), Key::character('q'));
@@ -198,7 +171,7 @@ TEST_F(TerminalHostOnPty, FatalSignalRestoresTheTerminalBeforeDying) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::string error;
-    auto doomed = make_terminal_host(terminal, DisplayChoice{}, nullptr, {}, error);
+    auto doomed = make_terminal_host(terminal(), DisplayChoice{}, nullptr, {}, error);
     if (!doomed) ::_exit(3);
     std::abort();
   }
@@ -236,7 +209,7 @@ TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
       // A process group of its own whose parent is in the session: a stop signal stops it.
       ::setpgid(0, 0);
       std::string error;
-      auto stopped = make_terminal_host(::dup(terminal), DisplayChoice{}, nullptr, {}, error);
+      auto stopped = make_terminal_host(::dup(terminal()), DisplayChoice{}, nullptr, {}, error);
       if (!stopped) ::_exit(3);
       NoKeys quiet;
       Screen screen(quiet);
@@ -281,8 +254,8 @@ TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
 TEST_F(TerminalHostOnPty, TheAttributesAnswerChoosesSixelsAndIsNoKey) {
   std::thread far_end([this] {
     char query[8];
-    pollfd fd{emulator, POLLIN, 0};
-    if (::poll(&fd, 1, 2000) <= 0 || ::read(emulator, query, 3) != 3) return;
+    pollfd fd{emulator(), POLLIN, 0};
+    if (::poll(&fd, 1, 2000) <= 0 || ::read(emulator(), query, 3) != 3) return;
     type("7\x1b[?63;1;4c8");
   });
   std::string error;
@@ -290,7 +263,7 @@ TEST_F(TerminalHostOnPty, TheAttributesAnswerChoosesSixelsAndIsNoKey) {
   char* environment[] = {term, nullptr};
   TerminalEnvironment xterm;
   xterm.term = "xterm";
-  host = make_terminal_host(terminal, xterm, chafa_term_db_detect(chafa_term_db_get_default(), environment), {},
+  host = make_terminal_host(pty->hand_over(), xterm, chafa_term_db_detect(chafa_term_db_get_default(), environment), {},
                             error);
   far_end.join();
   ASSERT_NE(host, nullptr) << error;

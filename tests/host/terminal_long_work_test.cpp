@@ -1,54 +1,40 @@
 // Long work between entries (the table search) on the terminal host: what is
 // typed meanwhile, and the signals that arrive meanwhile.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "host/terminal/terminal_host.h"
 #include "screen/program_end.h"
+#include "support/pseudo_terminal.h"
 
 namespace qn {
 namespace {
 
 class LongWorkOnPty : public ::testing::Test {
  protected:
+  // Called again by a test that runs the host more than once.
   void SetUp() override {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 30;
-    ASSERT_EQ(::openpty(&emulator, &terminal, nullptr, nullptr, &size), 0);
-    watcher = ::dup(terminal);
+    pty.emplace(testing::PseudoTerminal::Size{80, 30});
+    ASSERT_TRUE(pty->ok());
     std::string error;
-    host = make_terminal_host(terminal, DisplayChoice{}, nullptr, {}, error);
+    host = make_terminal_host(pty->hand_over(), DisplayChoice{}, nullptr, {}, error);
     ASSERT_NE(host, nullptr) << error;
   }
   void TearDown() override {
     host.reset();
-    for (int* fd : {&watcher, &emulator}) {
-      if (*fd >= 0) ::close(*fd);
-      *fd = -1;
-    }
+    pty.reset();
   }
-  void type(std::string_view bytes) {
-    ASSERT_EQ(::write(emulator, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  void type(std::string_view bytes) { ASSERT_TRUE(pty->type(bytes)); }
   // Long enough for the host to look again, and for the bytes to cross the pty.
   static void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
-  bool cooked() {
-    termios modes{};
-    ::tcgetattr(watcher, &modes);
-    return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
-  }
+  bool cooked() { return pty->cooked(); }
 
-  int emulator = -1;
-  int terminal = -1;
-  int watcher = -1;
+  std::optional<testing::PseudoTerminal> pty;
   std::unique_ptr<TerminalHostBase> host;
 };
 

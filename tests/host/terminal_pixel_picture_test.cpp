@@ -1,11 +1,9 @@
 #include <chafa.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <set>
@@ -18,6 +16,7 @@
 #include "host/terminal/terminal_host.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
+#include "support/pseudo_terminal.h"
 
 namespace qn {
 namespace {
@@ -39,44 +38,25 @@ ChafaTermInfo* plain_xterm() {
   return chafa_term_db_detect(chafa_term_db_get_default(), environment);
 }
 
-// A terminal of 80 x 40 cells on a pseudo-terminal; the test reads what the host writes.
-struct PixelPty {
-  PixelPty(unsigned short x_pixels, unsigned short y_pixels, unsigned short rows = 40) {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = rows;
-    size.ws_xpixel = x_pixels;
-    size.ws_ypixel = y_pixels;
-    ok = ::openpty(&emulator, &terminal, nullptr, nullptr, &size) == 0;
-  }
-  ~PixelPty() {
-    if (emulator >= 0) ::close(emulator);
-  }
-  std::string output() const {
-    std::string out;
-    pollfd fd{emulator, POLLIN, 0};
-    int timeout = 500;
-    while (::poll(&fd, 1, timeout) > 0) {
-      char buffer[65536];
-      const ssize_t n = ::read(emulator, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-      timeout = 50;
-    }
-    return out;
-  }
-  bool ok = false;
-  int emulator = -1;
-  int terminal = -1;
-};
+using testing::PseudoTerminal;
+
+// A terminal of 80 x 40 cells (unless told) with the given size in pixels.
+PseudoTerminal::Size pixel_terminal(unsigned short x_pixels, unsigned short y_pixels, unsigned short rows = 40) {
+  return {80, rows, x_pixels, y_pixels};
+}
+
+// What the host wrote: an image takes longer to come than text.
+std::string output(const PseudoTerminal& pty) {
+  return pty.output(std::chrono::milliseconds(500), std::chrono::milliseconds(50));
+}
 
 // What the host writes while it shows `screen`: read as it is written, since
 // an image is more than a pseudo-terminal holds.
-std::string shown(TerminalHostBase& host, const Screen& screen, const PixelPty& pty) {
+std::string shown(TerminalHostBase& host, const Screen& screen, const PseudoTerminal& pty) {
   std::thread showing([&] { host.show(screen); });
-  std::string out = pty.output();
+  std::string out = output(pty);
   showing.join();
-  return out + pty.output();
+  return out + output(pty);
 }
 
 void draw_a_picture(Screen& screen) {
@@ -100,12 +80,12 @@ TEST(TerminalPixelPicture, ForcedPixelsDrawAnImageEvenWhereChafaKnowsNone) {
       {"iterm2", PixelProtocol::iterm2, "\x1b]1337;File=", "\a"},
   };
   for (const Case& c : cases) {
-    PixelPty pty(800, 640);
-    ASSERT_TRUE(pty.ok);
+    PseudoTerminal pty(pixel_terminal(800, 640));
+    ASSERT_TRUE(pty.ok());
     std::string error;
-    auto host = make_terminal_host(pty.terminal, DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
+    auto host = make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
     ASSERT_NE(host, nullptr) << error;
-    pty.output();
+    output(pty);
     QuietHost quiet;
     Screen screen(quiet);
     draw_a_picture(screen);
@@ -134,13 +114,13 @@ TEST(TerminalPixelPicture, SixelImageFitsTheCellsAndLeavesNothingBehind) {
       {1600, 1280, "\"1;1;1600;1116"},  // 20 x 32 pixel cells: twice the picture's size
   };
   for (const Case& c : cases) {
-    PixelPty pty(c.x_pixels, c.y_pixels);
-    ASSERT_TRUE(pty.ok);
+    PseudoTerminal pty(pixel_terminal(c.x_pixels, c.y_pixels));
+    ASSERT_TRUE(pty.ok());
     std::string error;
-    auto host = make_terminal_host(pty.terminal, DisplayChoice{ColourDepth::ansi16, PixelProtocol::sixels},
+    auto host = make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, PixelProtocol::sixels},
                                    plain_xterm(), {}, error);
     ASSERT_NE(host, nullptr) << error;
-    const std::string setup = pty.output();
+    const std::string setup = output(pty);
     EXPECT_NE(setup.find("\x1b[?80h"), std::string::npos) << "sixel scrolling left on";
 
     QuietHost quiet;
@@ -166,7 +146,7 @@ TEST(TerminalPixelPicture, SixelImageFitsTheCellsAndLeavesNothingBehind) {
     EXPECT_NE(text.find("MENU"), std::string::npos);
 
     host->restore();
-    EXPECT_NE(pty.output().find("\x1b[?80l"), std::string::npos) << "sixel scrolling not given back";
+    EXPECT_NE(output(pty).find("\x1b[?80l"), std::string::npos) << "sixel scrolling not given back";
   }
 }
 
@@ -184,12 +164,12 @@ TEST(TerminalPixelPicture, ThirtyRowsTakeASixelImageOnly) {
       {"iterm2", PixelProtocol::iterm2, "\x1b]1337"},
   };
   for (const Case& c : cases) {
-    PixelPty pty(640, 480, 30);
-    ASSERT_TRUE(pty.ok);
+    PseudoTerminal pty(pixel_terminal(640, 480, 30));
+    ASSERT_TRUE(pty.ok());
     std::string error;
-    auto host = make_terminal_host(pty.terminal, DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
+    auto host = make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
     ASSERT_NE(host, nullptr) << error;
-    pty.output();
+    output(pty);
     QuietHost quiet;
     Screen screen(quiet);
     draw_a_picture(screen);
@@ -203,31 +183,26 @@ TEST(TerminalPixelPicture, ThirtyRowsTakeASixelImageOnly) {
 }
 
 // The terminal resized to `rows`, seen when the host next waits for a key: what it wrote.
-std::string resized(TerminalHostBase& host, const PixelPty& pty, unsigned short rows, unsigned short y_pixels) {
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = rows;
-  size.ws_xpixel = 800;
-  size.ws_ypixel = y_pixels;
-  ::ioctl(pty.emulator, TIOCSWINSZ, &size);
+std::string resized(TerminalHostBase& host, const PseudoTerminal& pty, unsigned short rows, unsigned short y_pixels) {
+  pty.resize(pixel_terminal(800, y_pixels, rows));
   ::raise(SIGWINCH);
   std::thread reading([&] { EXPECT_EQ(host.read_key(), Key::character('k')); });
-  std::string out = pty.output();
-  [[maybe_unused]] const ssize_t n = ::write(pty.emulator, "k", 1);
+  std::string out = output(pty);
+  [[maybe_unused]] const ssize_t n = ::write(pty.emulator(), "k", 1);
   reading.join();
-  return out + pty.output();
+  return out + output(pty);
 }
 
 // A kitty image cannot stand in 30 rows: shrunk to them, the terminal shows
 // the picture as characters, never what it showed before the picture.
 TEST(TerminalPixelPicture, AnImageThatNoLongerFitsBecomesCharacters) {
-  PixelPty pty(800, 640);
-  ASSERT_TRUE(pty.ok);
+  PseudoTerminal pty(pixel_terminal(800, 640));
+  ASSERT_TRUE(pty.ok());
   std::string error;
-  auto host = make_terminal_host(pty.terminal, DisplayChoice{ColourDepth::ansi16, PixelProtocol::kitty},
+  auto host = make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, PixelProtocol::kitty},
                                  plain_xterm(), {}, error);
   ASSERT_NE(host, nullptr) << error;
-  pty.output();
+  output(pty);
   QuietHost quiet;
   Screen screen(quiet);
   screen.print_text("MENU");
@@ -243,13 +218,13 @@ TEST(TerminalPixelPicture, AnImageThatNoLongerFitsBecomesCharacters) {
 // The terminal made smaller while the picture shows: the message, no image
 // left behind; made larger again: the whole picture once more.
 TEST(TerminalPixelPicture, AResizeDrawsTheWholePictureOrNone) {
-  PixelPty pty(800, 640);
-  ASSERT_TRUE(pty.ok);
+  PseudoTerminal pty(pixel_terminal(800, 640));
+  ASSERT_TRUE(pty.ok());
   std::string error;
-  auto host = make_terminal_host(pty.terminal, DisplayChoice{ColourDepth::ansi16, PixelProtocol::sixels},
+  auto host = make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, PixelProtocol::sixels},
                                  plain_xterm(), {}, error);
   ASSERT_NE(host, nullptr) << error;
-  pty.output();
+  output(pty);
   QuietHost quiet;
   Screen screen(quiet);
   draw_a_picture(screen);
@@ -271,13 +246,13 @@ TEST(TerminalPixelPicture, AResizeDrawsTheWholePictureOrNone) {
 // Pixels asked for where the cells are too small for the picture: the
 // picture as characters, and one line about it once the terminal is back.
 TEST(TerminalPixelPicture, PixelsThatCannotBeShownAreSaidSoOnce) {
-  PixelPty pty(400, 320);  // 5 x 8 pixel cells
-  ASSERT_TRUE(pty.ok);
+  PseudoTerminal pty(pixel_terminal(400, 320));  // 5 x 8 pixel cells
+  ASSERT_TRUE(pty.ok());
   std::string error;
   DisplayChoice forced{ColourDepth::ansi16, PixelProtocol::sixels, true};
-  auto host = make_terminal_host(pty.terminal, forced, plain_xterm(), {}, error);
+  auto host = make_terminal_host(pty.hand_over(), forced, plain_xterm(), {}, error);
   ASSERT_NE(host, nullptr) << error;
-  pty.output();
+  output(pty);
   QuietHost quiet;
   Screen screen(quiet);
   draw_a_picture(screen);
