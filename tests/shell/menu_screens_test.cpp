@@ -5,11 +5,13 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "shell/menu_screens.h"
 #include "shell/notices.h"
 #include "support/fake_host.h"
 #include "support/screen_rows.h"
+#include "support/waiting_screens.h"
 
 namespace qn {
 namespace {
@@ -186,25 +188,16 @@ template <typename Show>
 WaitingScreen capture_first_entry(Show show) {
   FakeHost host("{Enter}");
   Screen screen(host);
-  WaitingScreen seen;
-  host.on_entry = [&](const Screen& waiting) {
-    if (host.entries == 1) seen = testing::capture_text_screen(waiting);
-  };
+  std::vector<WaitingScreen> seen;
+  testing::keep_waiting_screens(host, seen);
   show(screen);
-  return seen;
-}
-
-void expect_rows(const WaitingScreen& seen, const std::array<std::string_view, 25>& text,
-                 const std::array<std::string_view, 25>& colours) {
-  for (int row = 0; row < 25; ++row) {
-    EXPECT_EQ(seen.text[row], text[row]) << "text of row " << row + 1;
-    EXPECT_EQ(seen.colours[row], colours[row]) << "colours of row " << row + 1;
-  }
+  if (seen.empty()) return {};  // the test then fails on the rows
+  return seen.front();
 }
 
 TEST(MenuScreens, TitleScreenWaitsOneRowHigherThanDrawnWithTheBarOnRow24) {
   const WaitingScreen seen = capture_first_entry([](Screen& screen) { show_title_screen(screen); });
-  expect_rows(seen, title_screen_text, title_screen_colours);
+  testing::expect_rows(seen, 1, title_screen_text, title_screen_colours);
   EXPECT_EQ(seen.cursor_row, 25);
   EXPECT_EQ(seen.cursor_column, 55);
 }
@@ -214,7 +207,7 @@ TEST(MenuScreens, MainMenuWaitsAtTheSelectionField) {
     std::string selection;
     show_main_menu(screen, selection);
   });
-  expect_rows(seen, main_menu_text, main_menu_colours);
+  testing::expect_rows(seen, 1, main_menu_text, main_menu_colours);
   EXPECT_EQ(seen.cursor_row, 17);
   EXPECT_EQ(seen.cursor_column, 43);
 }
@@ -224,7 +217,7 @@ TEST(MenuScreens, BadSelectionNoticeIsBlueWithOneTone) {
     screen.set_color(15, 1);  // as the menu's entry field leaves the colours
     show_bad_selection_notice(screen);
   });
-  expect_rows(seen, bad_selection_notice_text, bad_selection_notice_colours);
+  testing::expect_rows(seen, 1, bad_selection_notice_text, bad_selection_notice_colours);
   EXPECT_EQ(seen.cursor_row, 13);
   EXPECT_EQ(seen.cursor_column, 59);
   EXPECT_EQ(seen.beeps, 1);

@@ -11,6 +11,7 @@
 #include "shell/parameter_entry.h"
 #include "support/fake_host.h"
 #include "support/screen_rows.h"
+#include "support/waiting_screens.h"
 
 namespace qn {
 namespace {
@@ -23,7 +24,7 @@ using Waiting = testing::WaitingScreen;
 // A screen run on a fresh record with a key script; every wait is kept.
 struct EntryRun {
   EntryRun(EntryScreen enter, std::string_view script) : host(script) {
-    host.on_entry = [this](const Screen& waiting) { waits.push_back(testing::capture_text_screen(waiting)); };
+    testing::keep_waiting_screens(host, waits);
     enter(context);
   }
 
@@ -112,10 +113,7 @@ TEST(PositiveEntryScreen, StandsCellByCellAsItWaitsForTheCurrent) {
   EntryRun run(enter_positive_parameters, "12{Enter}M{Enter}");
   ASSERT_EQ(run.waits.size(), 2u);
   const Waiting& seen = run.waits[1];
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(seen.text[row - 1], positive_current_wait_text[row - 1]) << "row " << row;
-    EXPECT_EQ(seen.colours[row - 1], positive_current_wait_colours[row - 1]) << "row " << row;
-  }
+  testing::expect_rows(seen, 1, positive_current_wait_text, positive_current_wait_colours);
   EXPECT_EQ(seen.cursor_row, 10);
   EXPECT_EQ(seen.cursor_column, 54);
 }
@@ -171,10 +169,7 @@ TEST(EntryScreens, DrawTheirTitleBlocksAndFields) {
     EXPECT_EQ(seen.text[0], positive_current_wait_text[0]);
     EXPECT_EQ(seen.text[24], positive_current_wait_text[24]);
     EXPECT_EQ(seen.colours[23], std::string(80, 'w'));
-    for (int row = 5; row <= 12; ++row) {
-      EXPECT_EQ(seen.text[row - 1], layout.rows[row - 5]) << "row " << row;
-      EXPECT_EQ(seen.colours[row - 1], layout.colours[row - 5]) << "row " << row;
-    }
+    testing::expect_rows(seen, 5, layout.rows, layout.colours);
   }
 }
 
