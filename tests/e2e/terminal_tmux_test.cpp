@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temporary_directory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -191,13 +193,7 @@ class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (tmux_missing()) GTEST_SKIP() << "tmux is not installed";
-    drive_c = fs::temp_directory_path() / ("qn_tmux_drive_" + std::to_string(::getpid()));
-    fs::create_directories(drive_c / "KALDORIN");
-    fs::copy_file(QN_TABLE_FILE, drive_c / "KALDORIN" / "POTARRAY.DAT", fs::copy_options::overwrite_existing);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(drive_c, ignored);
+    fs::copy_file(QN_TABLE_FILE, drive.directory() / "POTARRAY.DAT", fs::copy_options::overwrite_existing);
   }
 
   void start_at_menu() {
@@ -215,7 +211,8 @@ class TerminalInTmux : public ::testing::Test {
     return 0;
   }
 
-  fs::path drive_c;
+  qn::testing::TemporaryDirectory drive;
+  const fs::path drive_c = drive.path();
   Pane pane;
 };
 

@@ -15,6 +15,7 @@
 #include "screen/palette.h"
 #include "screen/screen.h"
 #include "support/fake_host.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -23,21 +24,13 @@ namespace fs = std::filesystem;
 
 class PictureFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory = fs::temp_directory_path() /
-                ("quarnelis_picture_test_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory);
-    fs::create_directories(directory);
-  }
-  void TearDown() override { fs::remove_all(directory); }
-
   static std::vector<unsigned char> bytes_of(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fs::path directory;
+  testing::TemporaryDirectory scratch;
+  const fs::path directory = scratch.path();
   testing::FakeHost host;
   Screen screen{host};
 };

@@ -15,6 +15,7 @@
 
 #include "netlist/design_simulation.h"
 #include "stage_designs.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -28,11 +29,7 @@ constexpr const char* divider = "divider\nV1 a 0 10\nR1 a b 1k\nR2 b 0 1k\n.op\n
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quarnelis-runner-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    scratch_ = root_ / "tmp";
-    fs::create_directory(scratch_);
+    scratch_ = root_.directory("tmp");
     const char* previous = std::getenv("TMPDIR");
     if (previous) previous_tmpdir_ = previous;
     setenv("TMPDIR", scratch_.c_str(), 1);
@@ -43,13 +40,11 @@ class RunnerTest : public ::testing::Test {
     } else {
       unsetenv("TMPDIR");
     }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   // A stand-in for the simulator: a shell script that does `body`.
   std::string fake_simulator(const std::string& body) {
-    const fs::path script = root_ / "fake-ngspice";
+    const fs::path script = root_.path() / "fake-ngspice";
     std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
     fs::permissions(script, fs::perms::owner_all);
     return script.string();
@@ -57,7 +52,7 @@ class RunnerTest : public ::testing::Test {
 
   bool scratch_is_empty() const { return fs::is_empty(scratch_); }
 
-  fs::path root_;
+  testing::TemporaryDirectory root_;
   fs::path scratch_;
   std::optional<std::string> previous_tmpdir_;
 };
