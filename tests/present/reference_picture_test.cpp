@@ -5,6 +5,7 @@
 
 #include "host/screen_picture.h"
 #include "result_picture_fixture.h"
+#include "support/reference_picture.h"
 
 namespace qn::testing {
 namespace {
@@ -25,39 +26,8 @@ TEST_P(ReferencePicture, MatchesTheAcceptedPicture) {
   ASSERT_FALSE(waiting.pixels.empty()) << "the parts list never waited";
   const Picture actual{Screen::width, Screen::height, waiting.pixels};
 
-  const std::string name(design.name);
-  const fs::path reference = reference_dir / (name + ".png");
-  const fs::path actual_path = actual_dir / (name + "-ACTUAL.png");
-  std::string problem;
-  if (!fs::exists(reference)) {
-    problem = "there is no reference " + reference.string();
-  } else {
-    const Picture expected = read_palette_png(reference);
-    if (expected.width != actual.width || expected.height != actual.height) {
-      problem = "the reference is " + std::to_string(expected.width) + " x " + std::to_string(expected.height);
-    } else if (expected.indices != actual.indices) {
-      int differing = 0;
-      std::size_t first = 0;
-      for (std::size_t i = actual.indices.size(); i-- > 0;) {
-        if (expected.indices[i] != actual.indices[i]) {
-          ++differing;
-          first = i;
-        }
-      }
-      const int x = static_cast<int>(first % static_cast<std::size_t>(Screen::width));
-      const int y = static_cast<int>(first / static_cast<std::size_t>(Screen::width));
-      problem = std::to_string(differing) + " pixels differ from " + reference.string() + ", the first at (" +
-                std::to_string(x) + ", " + std::to_string(y) + ")";
-    }
-  }
-  if (problem.empty()) {
-    fs::remove(actual_path);
-    return;
-  }
-  fs::create_directories(actual_dir);
-  write_palette_png(actual, actual_path);
-  ADD_FAILURE() << problem << ".\nThe picture drawn now is " << actual_path.string()
-                << "; tests/present/reference/README.md says how to look at it and accept it.";
+  EXPECT_TRUE(matches_reference(actual, reference_dir / (std::string(design.name) + ".png"), actual_dir))
+      << "\ntests/present/reference/README.md says how to look at it and accept it.";
 }
 
 INSTANTIATE_TEST_SUITE_P(SixPictures, ReferencePicture, ::testing::ValuesIn(six_designs()),
