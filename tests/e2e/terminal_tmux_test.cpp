@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/missing_component.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -192,7 +193,7 @@ std::string after_equals(const std::string& row_text) {
 class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (tmux_missing()) GTEST_SKIP() << "tmux is not installed";
+    if (tmux_missing()) QN_SKIP_OUTSIDE_CI("tmux is not installed");
     fs::copy_file(QN_TABLE_FILE, drive.directory() / "POTARRAY.DAT", fs::copy_options::overwrite_existing);
   }
 

@@ -15,12 +15,13 @@
 #include "screen/palette.h"
 #include "screen/program_end.h"
 #include "screen/screen.h"
+#include "support/missing_component.h"
 
 namespace qn {
 namespace {
 
 // Opens the window host on SDL's dummy video and audio drivers, which need
-// no display; skips where this SDL has no dummy driver.
+// no display; skips where this SDL has no dummy driver (fails in CI).
 class WindowHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,7 +29,7 @@ class WindowHostTest : public ::testing::Test {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
     opened = open_window_host(type_ahead(), error);
-    if (!opened) GTEST_SKIP() << "no dummy video driver: " << error;
+    if (!opened) QN_SKIP_OUTSIDE_CI("no dummy video driver: " + error);
     host = dynamic_cast<WindowHost*>(opened.get());
     ASSERT_NE(host, nullptr);
   }
