@@ -26,6 +26,7 @@
 #include "support/screen_rows.h"
 #include "support/table_bytes.h"
 #include "support/temporary_directory.h"
+#include "support/waiting_screens.h"
 
 namespace qn {
 namespace {
@@ -41,6 +42,7 @@ void put_record(std::vector<unsigned char>& bytes, std::size_t index, double val
   }
 }
 using testing::FakeHost;
+using testing::WaitingScreen;
 using testing::table_bytes;
 using testing::TemporaryDirectory;
 using DriveC = TemporaryDirectory;  // the drive C: a case makes for itself
@@ -55,35 +57,21 @@ std::vector<unsigned char> concat(std::vector<unsigned char> a, const std::vecto
   return a;
 }
 
-// What the screen showed when the notice's entry waited.
-struct Notice {
-  bool shown = false;
-  std::vector<std::string> text;
-  std::vector<std::string> colours;
-  int cursor_row = 0;
-  int cursor_column = 0;
-};
-
 struct Search {
   explicit Search(const fs::path& drive_c, float r2_exact) : context{screen, record, drive_c} {
     record.r2_exact = r2_exact;
-    host.on_entry = [this](const Screen& waiting) {
-      notice.shown = true;
-      for (int row = 1; row <= 25; ++row) {
-        notice.text.push_back(testing::row_text(waiting, row));
-        notice.colours.push_back(testing::row_colours(waiting, row));
-      }
-      notice.cursor_row = waiting.cursor_row();
-      notice.cursor_column = waiting.cursor_column();
-    };
+    testing::keep_waiting_screens(host, waits);
   }
   void run() { find_potentiometer(context); }
+  bool notice_shown() const { return !waits.empty(); }
+  // What the screen showed when the notice's entry waited.
+  const WaitingScreen& notice() const { return waits.front(); }
 
   DesignRecord record;
   FakeHost host{"{Enter}"};
   Screen screen{host};
   DesignContext context;
-  Notice notice;
+  std::vector<WaitingScreen> waits;
 };
 
 constexpr float r2_below_reference = -9.599991f;  // what 1.2 V gives
@@ -117,7 +105,7 @@ TEST(FindPotentiometer, TakesTheFirstRecordInFileOrderAboveR2) {
     Search search(drive.path(), c.r2_exact);
     search.run();
     EXPECT_EQ(search.record.r2_chosen, c.r2_chosen);
-    EXPECT_FALSE(search.notice.shown);
+    EXPECT_FALSE(search.notice_shown());
     EXPECT_EQ(search.record.menu_return, "");
     EXPECT_EQ(file_bytes(file), c.table);  // read only
   }
@@ -169,7 +157,7 @@ TEST(FindPotentiometer, AMissingTableIsCreatedEmptyWithTheUpperCaseName) {
     ASSERT_EQ(::stat(created.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);  // 0644 less the umask
     EXPECT_EQ(std::distance(fs::directory_iterator(drive.path() / "kaldorin"), fs::directory_iterator()), 1);
-    EXPECT_EQ(search.notice.shown, c.notice);
+    EXPECT_EQ(search.notice_shown(), c.notice);
     EXPECT_EQ(search.record.r2_chosen, 0.0f);
   }
 }
@@ -181,7 +169,7 @@ struct Problem {
   const char* message;  // both rows of the message, joined by a blank
 };
 
-std::string message_rows(const Notice& notice) {
+std::string message_rows(const WaitingScreen& notice) {
   std::string joined;
   for (int row = 11; row <= 12; ++row) {
     const std::string& text = notice.text[static_cast<std::size_t>(row - 1)];
@@ -237,15 +225,15 @@ TEST(FindPotentiometer, ATableThatGivesNoValueEndsInTheNoticeAndTheWayBack) {
     if (!problem.make(drive)) continue;
     Search search(drive.path(), problem.r2_exact);
     search.run();
-    ASSERT_TRUE(search.notice.shown);
-    EXPECT_EQ(message_rows(search.notice), problem.message);
-    EXPECT_EQ(search.notice.text[12],
+    ASSERT_TRUE(search.notice_shown());
+    EXPECT_EQ(message_rows(search.notice()), problem.message);
+    EXPECT_EQ(search.notice().text[12],
               std::string(17, ' ') + "Press <ENTER> to return to the MAIN MENU." + std::string(22, ' '));
     for (int row = 1; row <= 25; ++row) {
-      EXPECT_EQ(search.notice.colours[static_cast<std::size_t>(row - 1)], std::string(80, 'w')) << "row " << row;
+      EXPECT_EQ(search.notice().colours[static_cast<std::size_t>(row - 1)], std::string(80, 'w')) << "row " << row;
     }
-    EXPECT_EQ(search.notice.cursor_row, 13);
-    EXPECT_EQ(search.notice.cursor_column, 59);
+    EXPECT_EQ(search.notice().cursor_row, 13);
+    EXPECT_EQ(search.notice().cursor_column, 59);
     EXPECT_EQ(search.host.bells, 1);
     EXPECT_TRUE(search.host.keys.empty());  // the Enter was read: the notice waited for it
     EXPECT_EQ(search.record.r2_chosen, 0.0f);
@@ -258,11 +246,11 @@ TEST(FindPotentiometer, TheNoticeCentresEachRowOfItsMessage) {
   drive.write_bytes(table_bytes({100, 200}));
   Search search(drive.path(), 6864);
   search.run();
-  ASSERT_TRUE(search.notice.shown);
+  ASSERT_TRUE(search.notice_shown());
   const std::string first = "C:\\KALDORIN\\POTARRAY.DAT holds no potentiometer value";  // 53 columns
   const std::string second = "above R2 = 6864 ohms.";                                   // 21 columns
-  EXPECT_EQ(search.notice.text[10], std::string(13, ' ') + first + std::string(14, ' '));
-  EXPECT_EQ(search.notice.text[11], std::string(29, ' ') + second + std::string(30, ' '));
+  EXPECT_EQ(search.notice().text[10], std::string(13, ' ') + first + std::string(14, ' '));
+  EXPECT_EQ(search.notice().text[11], std::string(29, ' ') + second + std::string(30, ' '));
 }
 
 TEST(FindPotentiometer, AMissingDirectoryStopsWithPathNotFound) {
@@ -300,7 +288,7 @@ TEST(FindPotentiometer, AMissingDirectoryStopsWithPathNotFound) {
               "Path not found: " + std::string(c.directory) + " (no such directory under " + drive_c.string() + ")");
     EXPECT_EQ(testing::row_text(search.screen, 13), "Path not found" + std::string(66, ' '));
     EXPECT_EQ(testing::row_colours(search.screen, 13).substr(0, 14), std::string(14, 'w'));
-    EXPECT_FALSE(search.notice.shown);
+    EXPECT_FALSE(search.notice_shown());
     EXPECT_FALSE(fs::exists(drive.path() / "KALDORIN" / "POTARRAY.DAT"));
   }
 }
