@@ -42,9 +42,9 @@ void put_record(std::vector<unsigned char>& bytes, std::size_t index, double val
   }
 }
 using testing::FakeHost;
-using testing::WaitingScreen;
 using testing::table_bytes;
 using testing::TemporaryDirectory;
+using testing::WaitingScreen;
 using DriveC = TemporaryDirectory;  // the drive C: a case makes for itself
 
 std::vector<unsigned char> file_bytes(const fs::path& file) {
@@ -200,16 +200,16 @@ TEST(FindPotentiometer, ATableThatGivesNoValueEndsInTheNoticeAndTheWayBack) {
          return d.write_bytes(concat(table_bytes({500}), {1, 2, 3, 4})), true;
        },
        720, "C:\\KALDORIN\\POTARRAY.DAT holds no potentiometer value above R2 = 720 ohms."},
-      {"a directory", [](const DriveC& d) { return fs::create_directories(d.directory() / "POTARRAY.DAT"), true; },
-       720, "C:\\KALDORIN\\POTARRAY.DAT cannot be read: it is a directory."},
+      {"a directory", [](const DriveC& d) { return fs::create_directories(d.directory() / "POTARRAY.DAT"), true; }, 720,
+       "C:\\KALDORIN\\POTARRAY.DAT cannot be read: it is a directory."},
       {"a FIFO", [](const DriveC& d) { return ::mkfifo((d.directory() / "POTARRAY.DAT").c_str(), 0644) == 0; }, 720,
        "C:\\KALDORIN\\POTARRAY.DAT cannot be read: it is not a regular file."},
       {"a device that never ends",
        [](const DriveC& d) { return fs::create_symlink("/dev/zero", d.directory() / "PotArray.dat"), true; },
        r2_below_reference, "C:\\KALDORIN\\POTARRAY.DAT cannot be read: it is not a regular file."},
       {"a link to nowhere",
-       [](const DriveC& d) { return fs::create_symlink(d.path() / "gone", d.directory() / "POTARRAY.DAT"), true; },
-       720, "C:\\KALDORIN\\POTARRAY.DAT cannot be read: No such file or directory."},
+       [](const DriveC& d) { return fs::create_symlink(d.path() / "gone", d.directory() / "POTARRAY.DAT"), true; }, 720,
+       "C:\\KALDORIN\\POTARRAY.DAT cannot be read: No such file or directory."},
       {"no read permission",
        [](const DriveC& d) {
          if (::geteuid() == 0) return false;  // root reads anything
@@ -262,8 +262,7 @@ TEST(FindPotentiometer, AMissingDirectoryStopsWithPathNotFound) {
   };
   const Case cases[] = {
       {"no KALDORIN", [](const DriveC&) {}, "", "C:\\KALDORIN"},
-      {"KALDORIN is a file", [](const DriveC& d) { std::ofstream(d.path() / "KALDORIN") << "x"; }, "",
-       "C:\\KALDORIN"},
+      {"KALDORIN is a file", [](const DriveC& d) { std::ofstream(d.path() / "KALDORIN") << "x"; }, "", "C:\\KALDORIN"},
       {"no drive C: at all", [](const DriveC&) {}, "absent", "C:\\"},
   };
   for (const Case& c : cases) {
