@@ -79,7 +79,9 @@ TEST_F(TerminalHostOnPty, KeysComeFromTheScriptFirstThenTheKeyboard) {
   type("\x1b");
   EXPECT_EQ(host->read_key(), keys::escape);
   output();
-  type("\xe2\x82\xac" "x");  // the euro sign has no code page 437 glyph
+  type(
+      "\xe2\x82\xac"
+      "x");  // the euro sign has no code page 437 glyph
   EXPECT_EQ(host->read_key(), Key::character('x'));
   EXPECT_NE(output().find('\a'), std::string::npos);
 }
@@ -166,6 +168,33 @@ TEST_F(SmallPty, TooSmallWindowGetsAMessageUntilItGrows) {
   EXPECT_NE(output().find("HELLO"), std::string::npos);
 }
 
+// waitpid with a time limit: a child that never gets there is killed, so a
+// lost signal fails the test with the step named instead of hanging it.
+pid_t wait_for_child(pid_t child, int* status, int options, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const pid_t done = ::waitpid(child, status, options | WNOHANG);
+    if (done != 0) return done;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, status, 0);
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Kills a child the test left behind when an assertion ended it early.
+struct ChildReaper {
+  pid_t pid;
+  ~ChildReaper() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
 TEST_F(TerminalHostOnPty, FatalSignalRestoresTheTerminalBeforeDying) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -176,7 +205,7 @@ TEST_F(TerminalHostOnPty, FatalSignalRestoresTheTerminalBeforeDying) {
     std::abort();
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(wait_for_child(child, &status, 0), child) << "the child did not end";
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGABRT);
   EXPECT_TRUE(cooked());
@@ -221,6 +250,7 @@ TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
         ::_exit(end.status);
       }
     }
+    ChildReaper reaper{child};
     ASSERT_NE(output(std::chrono::milliseconds(2000)).find("HELLO"), std::string::npos) << c.what;
     if (c.typed) {
       type("");
@@ -228,7 +258,7 @@ TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
       ::kill(child, SIGTSTP);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child) << c.what;
+    ASSERT_EQ(wait_for_child(child, &status, WUNTRACED), child) << c.what << ": the child did not stop";
     ASSERT_TRUE(WIFSTOPPED(status)) << c.what;
     EXPECT_TRUE(cooked()) << c.what;
     const std::string given_back = output();
@@ -236,14 +266,15 @@ TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
     EXPECT_NE(given_back.find("\x1b[?25h"), std::string::npos) << c.what << ": the cursor left hidden";
 
     ::kill(child, SIGCONT);
-    ASSERT_EQ(::waitpid(child, &status, WCONTINUED), child) << c.what;
+    ASSERT_EQ(wait_for_child(child, &status, WCONTINUED), child) << c.what << ": the child did not continue";
     const std::string again = output(std::chrono::milliseconds(2000));
     EXPECT_NE(again.find("\x1b[?1049h"), std::string::npos) << c.what;
     EXPECT_NE(again.find("HELLO"), std::string::npos) << c.what << ": not drawn again";
     EXPECT_FALSE(cooked()) << c.what;
 
     ::kill(child, SIGTERM);
-    ASSERT_EQ(::waitpid(child, &status, 0), child) << c.what;
+    ASSERT_EQ(wait_for_child(child, &status, 0), child) << c.what << ": the child did not end";
+    reaper.pid = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << c.what << " " << status;
     EXPECT_TRUE(cooked()) << c.what;
   }
