@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/snapshot/atomic_file.h"
+#include "screen/cell_attribute.h"
 #include "screen/font.h"
 #include "screen/screen.h"
 
@@ -27,10 +28,8 @@ Picture picture_of(const Screen& screen) {
   picture.indices.resize(static_cast<std::size_t>(picture.width * picture.height));
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = 1; column <= Screen::columns; ++column) {
-      const std::uint8_t attribute = screen.attribute_at(row, column);
-      // Bit 7 (blinking) is left out: a picture shows the cell steady.
-      const std::uint8_t foreground = attribute & 0x0f;
-      const std::uint8_t background = (attribute >> 4) & 0x07;
+      // Blinking is left out: a picture shows the cell steady.
+      const auto [foreground, background, blinking] = CellAttribute::decode(screen.attribute_at(row, column));
       const auto glyph = glyph_rows(screen.code_at(row, column));
       for (int y = 0; y < Screen::cell_height; ++y) {
         std::uint8_t* line = picture.indices.data() +

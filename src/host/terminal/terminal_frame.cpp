@@ -1,12 +1,13 @@
 #include "host/terminal/terminal_frame.h"
 
+#include "screen/cell_attribute.h"
 #include "screen/cp437.h"
 
 namespace qn {
 
 Pen pen_for_attribute(std::uint8_t attribute) {
-  return Pen{CellColour::palette(attribute & 15), CellColour::palette((attribute >> 4) & 7),
-             (attribute & 0x80) != 0};
+  const CellAttribute colours = CellAttribute::decode(attribute);
+  return Pen{CellColour::palette(colours.foreground), CellColour::palette(colours.background), colours.blinking};
 }
 
 TerminalFrame text_mode_frame(const Screen& screen) {

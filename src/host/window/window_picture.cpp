@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <utility>
 
+#include "screen/cell_attribute.h"
 #include "screen/screen.h"
 
 namespace qn {
 namespace {
 
-constexpr std::uint8_t blinking_bit = 0x80;
 constexpr int underline_top = 14;
 constexpr int lower_half_top = 8;
 
@@ -20,6 +20,10 @@ void fill_cell_rows(Picture& picture, int row, int column, int first_y, std::uin
         picture.indices.data() + static_cast<std::ptrdiff_t>(((row - 1) * Screen::cell_height + y) * picture.width + left);
     std::fill(line, line + Screen::cell_width, colour);
   }
+}
+
+CellAttribute colours_at(const Screen& screen, int row, int column) {
+  return CellAttribute::decode(screen.attribute_at(row, column));
 }
 
 bool text_cursor_visible(const Screen& screen) {
@@ -35,7 +39,7 @@ BlinkingParts blinking_parts(const Screen& screen) {
   parts.cursor = text_cursor_visible(screen);
   for (int row = 1; row <= screen.rows() && !parts.characters; ++row) {
     for (int column = 1; column <= Screen::columns; ++column) {
-      if (screen.attribute_at(row, column) & blinking_bit) {
+      if (colours_at(screen, row, column).blinking) {
         parts.characters = true;
         break;
       }
@@ -52,8 +56,8 @@ Picture window_picture(const Screen& screen, BlinkPhase phase, Picture steady) {
   if (!phase.characters_shown) {
     for (int row = 1; row <= screen.rows(); ++row) {
       for (int column = 1; column <= Screen::columns; ++column) {
-        const std::uint8_t attribute = screen.attribute_at(row, column);
-        if (attribute & blinking_bit) fill_cell_rows(picture, row, column, 0, (attribute >> 4) & 0x07);
+        const CellAttribute colours = colours_at(screen, row, column);
+        if (colours.blinking) fill_cell_rows(picture, row, column, 0, colours.background);
       }
     }
   }
@@ -62,7 +66,7 @@ Picture window_picture(const Screen& screen, BlinkPhase phase, Picture steady) {
     // Past the end of a row the cursor stays in the last column, where the console leaves it.
     const int column = std::clamp(cursor.column, 1, Screen::columns);
     fill_cell_rows(picture, cursor.row, column, cursor.insert ? lower_half_top : underline_top,
-                   screen.attribute_at(cursor.row, column) & 0x0f);
+                   colours_at(screen, cursor.row, column).foreground);
   }
   return picture;
 }
