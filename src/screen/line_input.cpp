@@ -81,19 +81,17 @@ bool is_word_character(char ch) {
 constexpr std::uint8_t cursor_block = 219;
 constexpr std::uint8_t cursor_lower_half = 220;
 
-}  // namespace
-
 // One attempt at typing a line: the keys up to Enter, shown on the screen as
 // they are typed, then the newline. The line is laid out like written text from
 // where the prompt left the cursor; each screen row it reaches is remembered,
 // because a row started past the window's bottom scrolls the rows already shown.
 class LineEditor {
  public:
-  explicit LineEditor(Screen& screen)
-      : screen_(screen), start_column_(screen.cursor_column_), rows_{screen.cursor_row_} {}
+  explicit LineEditor(Screen::EditorAccess screen)
+      : screen_(screen), start_column_(screen.screen().cursor_column()), rows_{screen.screen().cursor_row()} {}
 
   std::string read_line() {
-    screen_.host_.entry_waiting(screen_);
+    screen_.announce_entry();
     for (;;) {
       const Key key = wait_for_key();
       const Edit edit = classify(key);
@@ -150,7 +148,7 @@ class LineEditor {
   void reach_row(int index) {
     while (static_cast<int>(rows_.size()) <= index) {
       const int last = rows_.back();
-      const int bottom = screen_.window_bottom();
+      const int bottom = screen_.screen().window_bottom();
       if (last >= bottom) {
         screen_.scroll_window();
         for (int& row : rows_) {
@@ -168,8 +166,7 @@ class LineEditor {
     reach_row(index);
     const int row = rows_[static_cast<std::size_t>(index)];
     if (row < 1) return;
-    screen_.cursor_row_ = row;
-    screen_.cursor_column_ = column_of(position);
+    screen_.place_cursor(row, column_of(position));
     screen_.put_glyph(code);
   }
 
@@ -185,48 +182,15 @@ class LineEditor {
   void place_cursor(int position) {
     const int index = row_index_of(position);
     if (index < static_cast<int>(rows_.size())) {
-      screen_.cursor_row_ = rows_[static_cast<std::size_t>(index)];
-      screen_.cursor_column_ = column_of(position);
+      screen_.place_cursor(rows_[static_cast<std::size_t>(index)], column_of(position));
     } else {
-      screen_.cursor_row_ = rows_.back();
-      screen_.cursor_column_ = Screen::columns + 1;
+      screen_.place_cursor(rows_.back(), Screen::columns + 1);
     }
-    ++screen_.revision_;
-  }
-
-  bool cursor_drawable() const {
-    return screen_.mode_ == ScreenMode::graphics && screen_.entry_cursor_.row >= 1 &&
-           screen_.entry_cursor_.column <= Screen::columns;
-  }
-  std::uint8_t cursor_glyph() const {
-    return screen_.entry_cursor_.insert ? cursor_lower_half : cursor_block;
   }
 
   Key wait_for_key() {
     place_cursor(position_);
-    screen_.entry_cursor_ = EntryCursor{true, insert_, screen_.cursor_row_, screen_.cursor_column_};
-    if (cursor_drawable()) {
-      screen_.toggle_cell_glyph(screen_.entry_cursor_.row, screen_.entry_cursor_.column, cursor_glyph());
-    }
-    ++screen_.revision_;
-    screen_.host_.show(screen_);
-    Key key;
-    try {
-      key = screen_.host_.read_key();
-    } catch (...) {
-      hide_cursor();  // a run that ends while waiting must not keep the cursor in its picture
-      throw;
-    }
-    hide_cursor();
-    return key;
-  }
-
-  void hide_cursor() {
-    if (cursor_drawable()) {
-      screen_.toggle_cell_glyph(screen_.entry_cursor_.row, screen_.entry_cursor_.column, cursor_glyph());
-    }
-    screen_.entry_cursor_.waiting = false;
-    ++screen_.revision_;
+    return screen_.wait_for_key(insert_);
   }
 
   // A character at the edit position: over the one there, or before it in
@@ -293,7 +257,7 @@ class LineEditor {
 
   [[noreturn]] void stop() { screen_.stop_at_break(); }
 
-  Screen& screen_;
+  Screen::EditorAccess screen_;
   int start_column_;
   std::vector<int> rows_;  // the screen row of each row the line has reached
   std::string line_;
@@ -301,15 +265,52 @@ class LineEditor {
   bool insert_ = false;
 };
 
+}  // namespace
+
 std::string Screen::line_input(std::string_view prompt) {
   for (;;) {
     // The prompt is laid down glyph by glyph: no fit test, no control codes.
     for (char ch : prompt) put_glyph(static_cast<std::uint8_t>(ch));
-    const std::string line = LineEditor(*this).read_line();
+    const std::string line = LineEditor(EditorAccess(*this)).read_line();
     if (std::optional<std::string> item = split_entry_line(line)) return std::move(*item);
     newline();
     print_text("Redo from start", true);
   }
+}
+
+bool Screen::entry_cursor_drawable() const {
+  return mode_ == ScreenMode::graphics && entry_cursor_.row >= 1 && entry_cursor_.column <= columns;
+}
+
+void Screen::show_entry_cursor(bool insert) {
+  entry_cursor_ = EntryCursor{true, insert, cursor_row_, cursor_column_};
+  if (entry_cursor_drawable()) {
+    toggle_cell_glyph(entry_cursor_.row, entry_cursor_.column, insert ? cursor_lower_half : cursor_block);
+  }
+  count_change();
+}
+
+void Screen::hide_entry_cursor() {
+  if (entry_cursor_drawable()) {
+    toggle_cell_glyph(entry_cursor_.row, entry_cursor_.column,
+                      entry_cursor_.insert ? cursor_lower_half : cursor_block);
+  }
+  entry_cursor_.waiting = false;
+  count_change();
+}
+
+Key Screen::wait_for_key(bool insert) {
+  show_entry_cursor(insert);
+  host_.show(*this);
+  Key key;
+  try {
+    key = host_.read_key();
+  } catch (...) {
+    hide_entry_cursor();  // a run that ends while waiting must not keep the cursor in its picture
+    throw;
+  }
+  hide_entry_cursor();
+  return key;
 }
 
 void Screen::stop_at_break() {

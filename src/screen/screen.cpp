@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screen/cell_attribute.h"
 #include "screen/format_single.h"
 
 namespace qn {
@@ -12,9 +13,7 @@ Screen::Screen(Host& host)
 }
 
 std::uint8_t Screen::attribute_for(int foreground, int background) {
-  // Foregrounds 16 to 31 blink; only the low three bits of the background reach the cell.
-  const int blink = foreground >= 16 ? 0x80 : 0;
-  return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
+  return CellAttribute::encode(foreground, background);
 }
 
 void Screen::clear_cells(std::uint8_t code) {
@@ -26,9 +25,7 @@ void Screen::set_text_mode() {
   if (mode_ == ScreenMode::text) return;  // already there: not even a clear
   mode_ = ScreenMode::text;
   clear_cells(32);
-  cursor_row_ = 1;
-  cursor_column_ = 1;
-  ++revision_;
+  move_cursor(1, 1);
 }
 
 void Screen::clear_screen() {
@@ -38,9 +35,7 @@ void Screen::clear_screen() {
   } else {
     clear_cells(32);
   }
-  cursor_row_ = 1;
-  cursor_column_ = 1;
-  ++revision_;
+  move_cursor(1, 1);
 }
 
 void Screen::set_color(int foreground) { foreground_ = foreground; }
@@ -51,9 +46,13 @@ void Screen::set_color(int foreground, int background) {
 }
 
 void Screen::set_cursor(int row, int column) {
-  cursor_row_ = std::clamp(row, 1, rows());
-  cursor_column_ = std::clamp(column, 1, columns);
-  ++revision_;
+  move_cursor(std::clamp(row, 1, rows()), std::clamp(column, 1, columns));
+}
+
+void Screen::move_cursor(int row, int column) {
+  cursor_row_ = row;
+  cursor_column_ = column;
+  count_change();
 }
 
 void Screen::print_text(std::string_view text, bool newline_after) {
@@ -89,28 +88,22 @@ void Screen::write_character(std::uint8_t code) {
       newline();
       return;
     case 11:
-      cursor_row_ = 1;
-      cursor_column_ = 1;
-      ++revision_;
+      move_cursor(1, 1);
       return;
     case 12:
       clear_screen();
       return;
-    case 28:
-      if (cursor_column_ < columns) ++cursor_column_;  // past the end stays past the end
-      ++revision_;
+    case 28:  // past the end stays past the end
+      move_cursor(cursor_row_, cursor_column_ < columns ? cursor_column_ + 1 : cursor_column_);
       return;
     case 29:
-      cursor_column_ = std::clamp(cursor_column_ - 1, 1, columns);
-      ++revision_;
+      move_cursor(cursor_row_, std::clamp(cursor_column_ - 1, 1, columns));
       return;
     case 30:
-      cursor_row_ = std::max(cursor_row_ - 1, 1);
-      ++revision_;
+      move_cursor(std::max(cursor_row_ - 1, 1), cursor_column_);
       return;
     case 31:
-      cursor_row_ = std::min(cursor_row_ + 1, rows());
-      ++revision_;
+      move_cursor(std::min(cursor_row_ + 1, rows()), cursor_column_);
       return;
     default:
       put_glyph(code);
@@ -127,21 +120,18 @@ void Screen::put_glyph(std::uint8_t code) {
   } else {
     target.attribute = attribute_for(foreground_, background_);
   }
-  ++cursor_column_;
-  ++revision_;
+  move_cursor(cursor_row_, cursor_column_ + 1);
 }
 
 void Screen::newline() {
   // A newline on the window's bottom row, or on the last row below it,
   // scrolls the window; the last row itself never moves.
   if (cursor_row_ >= window_bottom()) {
-    cursor_row_ = window_bottom();
     scroll_window();
+    move_cursor(window_bottom(), 1);
   } else {
-    ++cursor_row_;
+    move_cursor(cursor_row_ + 1, 1);
   }
-  cursor_column_ = 1;
-  ++revision_;
 }
 
 void Screen::scroll_window() {
@@ -157,7 +147,6 @@ void Screen::scroll_window() {
     std::fill(row_begin(bottom), row_begin(bottom + 1),
               Cell{32, attribute_for(foreground_, background_)});
   }
-  ++revision_;
 }
 
 std::string repeat_char(int count, std::uint8_t code) {

@@ -85,8 +85,7 @@ class Screen {
   // The code in a cell; in graphics mode the code last written there by text
   // output (0 for a cell never written since the mode was entered).
   std::uint8_t code_at(int row, int column) const { return cell(row, column).code; }
-  // The attribute byte of a text-mode cell: foreground in bits 0-3,
-  // background in bits 4-6, blinking in bit 7.
+  // The attribute byte of a text-mode cell (CellAttribute::decode reads it).
   std::uint8_t attribute_at(int row, int column) const { return cell(row, column).attribute; }
   std::uint8_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width + x)]; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
@@ -96,10 +95,36 @@ class Screen {
   int beeps() const { return beeps_; }
   const EntryCursor& entry_cursor() const { return entry_cursor_; }
   // Goes up with every change of a cell, pixel, cursor or mode: lets a host skip idle redraws.
+  // It is counted where the cursor, the graphics pen or the entry cursor moves,
+  // since every change to the cells or the surface comes with one of those moves.
   std::uint64_t revision() const { return revision_; }
 
   // The attribute byte for a colour pair as a text-mode cell stores it.
   static std::uint8_t attribute_for(int foreground, int background);
+
+  // What line entry's editor may do besides the public operations: place the
+  // cursor anywhere (past a row's end too), lay glyphs down without the
+  // writing rule, scroll, and wait for a key with its cursor shown. Only
+  // line_input makes one.
+  class EditorAccess {
+   public:
+    const Screen& screen() const { return screen_; }
+    void place_cursor(int row, int column) { screen_.move_cursor(row, column); }
+    void put_glyph(std::uint8_t code) { screen_.put_glyph(code); }
+    void newline() { screen_.newline(); }
+    void scroll_window() { screen_.scroll_window(); }
+    void beep() { screen_.beep(); }
+    void announce_entry() { screen_.host_.entry_waiting(screen_); }
+    // Shows the entry cursor at the console cursor, brings the display up to
+    // date and reads the next key; the cursor is gone again afterwards.
+    Key wait_for_key(bool insert) { return screen_.wait_for_key(insert); }
+    [[noreturn]] void stop_at_break() { screen_.stop_at_break(); }
+
+   private:
+    friend class Screen;
+    explicit EditorAccess(Screen& screen) : screen_(screen) {}
+    Screen& screen_;
+  };
 
  private:
   struct Cell {
@@ -134,8 +159,18 @@ class Screen {
   void stroke(Point from, Point to);
   void describe_stroke(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
 
+  // The only writers of the cursor, the pen and the entry cursor, and so
+  // the places where the revision goes up.
+  void move_cursor(int row, int column);
+  void move_pen(Point to);
+  void show_entry_cursor(bool insert);
+  void hide_entry_cursor();
+  // In graphics mode the entry cursor is a glyph drawn over its cell.
+  bool entry_cursor_drawable() const;
+  void count_change() { ++revision_; }
+
   // line_input's pieces (line_input.cpp).
-  friend class LineEditor;
+  Key wait_for_key(bool insert);
   [[noreturn]] void stop_at_break();
 
   Host& host_;
