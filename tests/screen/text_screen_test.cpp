@@ -212,6 +212,35 @@ TEST_F(TextScreenTest, ControlCodesActInsteadOfShowing) {
   EXPECT_EQ(host.bells, 1);
 }
 
+// A host redraws only when the revision has moved, so a change it misses stays off the display.
+TEST_F(TextScreenTest, EveryChangeOfCellsCursorOrModeMovesTheRevisionOn) {
+  struct Case {
+    const char* name;
+    void (*change)(Screen&);
+  };
+  const Case cases[] = {
+      {"glyph", [](Screen& s) { s.print_text("x"); }},
+      {"set_cursor", [](Screen& s) { s.set_cursor(3, 3); }},
+      {"home", [](Screen& s) { s.print_text("\x0b"); }},
+      {"right", [](Screen& s) { s.print_text("\x1c"); }},
+      {"left", [](Screen& s) { s.print_text("\x1d"); }},
+      {"up", [](Screen& s) { s.print_text("\x1e"); }},
+      {"down", [](Screen& s) { s.print_text("\x1f"); }},
+      {"newline", [](Screen& s) { s.print_text("", true); }},
+      {"scroll", [](Screen& s) { s.set_cursor(24, 1); s.print_text("", true); }},
+      {"clear_screen", [](Screen& s) { s.clear_screen(); }},
+      {"into_graphics", [](Screen& s) { s.enter_graphics_mode(); }},
+      {"back_to_text", [](Screen& s) { s.set_text_mode(); }},
+      {"graphics_glyph", [](Screen& s) { s.enter_graphics_mode(); s.print_text("x"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = screen.revision();
+    c.change(screen);
+    EXPECT_GT(screen.revision(), before);
+  }
+}
+
 TEST_F(TextScreenTest, FormFeedClearsTheScreen) {
   fill_rows();
   screen.set_cursor(9, 9);
