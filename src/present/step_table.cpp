@@ -6,9 +6,6 @@ namespace qn {
 
 namespace {
 
-// The main wire every capacitor hangs from.
-constexpr int capacitor_wire_y = 196;
-
 void draw_step(Screen& screen, const Step& step);
 
 // The small figures describe themselves; other rows say what they draw.
@@ -29,8 +26,7 @@ void run_step(Screen& screen, const Step& step) {
     draw_step(screen, step);
     return;
   }
-  const int y = step.call == Call::capacitor ? capacitor_wire_y : step.args[1];
-  screen.begin_figure(*figure, step.args[0], y);
+  screen.begin_figure(*figure, step.args[0], step.args[1]);
   draw_step(screen, step);
   screen.end_figure();
 }
@@ -78,11 +74,14 @@ void draw_step(Screen& screen, const Step& step) {
       return;
     }
     case Call::capacitor: {
-      // Lead down from the main wire, two 21-pixel plates 5 apart, lead on to ground.
-      const Step figure[] = {path(a, capacitor_wire_y, "D50"), path(a - 10, 246, "R20"), path(a - 10, 251, "R20"),
-                             path(a, 251, "D50")};
+      // A 50-pixel lead down from the wire, two 21-pixel plates 5 apart, and
+      // a 50-pixel lead on to the ground.
+      const int upper_plate = b + 50;
+      const int lower_plate = upper_plate + 5;
+      const Step figure[] = {path(a, b, "D50"), path(a - 10, upper_plate, "R20"), path(a - 10, lower_plate, "R20"),
+                             path(a, lower_plate, "D50")};
       for (const Step& stroke : figure) draw_step(screen, stroke);
-      run_step(screen, ground(a, 301));  // a figure of its own
+      run_step(screen, ground(a, lower_plate + 50));  // a figure of its own
       return;
     }
   }

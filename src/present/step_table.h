@@ -23,7 +23,7 @@ enum class Call {
   junction_dot,
   terminal_circle,
   ground,    // centred on x, top stroke on y
-  capacitor  // at column x, hanging from the main wire
+  capacitor  // at column x, hanging from the wire at y, with a ground below
 };
 
 inline constexpr std::size_t max_path_commands = 10;
@@ -44,7 +44,8 @@ struct Step {
   }
 };
 
-// Which polarity a row draws for: some rows draw only for "P" or only for "N".
+// Which polarity a row draws for: some rows draw only for a positive or
+// only for a negative design.
 enum class When { always, positive, negative };
 
 struct Row {
@@ -60,9 +61,7 @@ void run_steps(Screen& screen, std::span<const Row> rows, std::string_view polar
 // The vocabulary the step tables are written in.
 namespace steps {
 
-inline constexpr When always = When::always;
-inline constexpr When P = When::positive;
-inline constexpr When N = When::negative;
+using enum When;
 
 // What a row draws, as displays made of characters show it.
 inline constexpr FigureKind part = FigureKind::part;
@@ -87,7 +86,7 @@ constexpr Step text(int row, int column, std::string_view label) {
 constexpr Step junction_dot(int x, int y) { return {Call::junction_dot, {x, y}}; }
 constexpr Step terminal_circle(int x, int y) { return {Call::terminal_circle, {x, y}}; }
 constexpr Step ground(int x, int y) { return {Call::ground, {x, y}}; }
-constexpr Step capacitor(int x) { return {Call::capacitor, {x}}; }
+constexpr Step capacitor(int x, int wire_y) { return {Call::capacitor, {x, wire_y}}; }
 
 template <typename... Commands>
 constexpr Step path(int x, int y, Commands... commands) {
