@@ -78,8 +78,8 @@ bool is_word_character(char ch) {
   return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
 }
 
-constexpr std::uint8_t cursor_block = 219;
-constexpr std::uint8_t cursor_lower_half = 220;
+// The entry cursor in graphics mode: a full block, or a lower half in insert mode.
+std::uint8_t entry_cursor_glyph(bool insert) { return insert ? 220 : 219; }
 
 // One attempt at typing a line: the keys up to Enter, shown on the screen as
 // they are typed, then the newline. The line is laid out like written text from
@@ -88,7 +88,7 @@ constexpr std::uint8_t cursor_lower_half = 220;
 class LineEditor {
  public:
   explicit LineEditor(Screen::EditorAccess screen)
-      : screen_(screen), start_column_(screen.screen().cursor_column()), rows_{screen.screen().cursor_row()} {}
+      : screen_(screen), start_column_(screen.cursor_column()), rows_{screen.cursor_row()} {}
 
   std::string read_line() {
     screen_.announce_entry();
@@ -148,7 +148,7 @@ class LineEditor {
   void reach_row(int index) {
     while (static_cast<int>(rows_.size()) <= index) {
       const int last = rows_.back();
-      const int bottom = screen_.screen().window_bottom();
+      const int bottom = screen_.window_bottom();
       if (last >= bottom) {
         screen_.scroll_window();
         for (int& row : rows_) {
@@ -285,15 +285,14 @@ bool Screen::entry_cursor_drawable() const {
 void Screen::show_entry_cursor(bool insert) {
   entry_cursor_ = EntryCursor{true, insert, cursor_row_, cursor_column_};
   if (entry_cursor_drawable()) {
-    toggle_cell_glyph(entry_cursor_.row, entry_cursor_.column, insert ? cursor_lower_half : cursor_block);
+    toggle_cell_glyph(entry_cursor_.row, entry_cursor_.column, entry_cursor_glyph(insert));
   }
   count_change();
 }
 
 void Screen::hide_entry_cursor() {
   if (entry_cursor_drawable()) {
-    toggle_cell_glyph(entry_cursor_.row, entry_cursor_.column,
-                      entry_cursor_.insert ? cursor_lower_half : cursor_block);
+    toggle_cell_glyph(entry_cursor_.row, entry_cursor_.column, entry_cursor_glyph(entry_cursor_.insert));
   }
   entry_cursor_.waiting = false;
   count_change();

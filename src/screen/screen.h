@@ -108,7 +108,9 @@ class Screen {
   // line_input makes one.
   class EditorAccess {
    public:
-    const Screen& screen() const { return screen_; }
+    int cursor_row() const { return screen_.cursor_row_; }
+    int cursor_column() const { return screen_.cursor_column_; }
+    int window_bottom() const { return screen_.window_bottom(); }
     void place_cursor(int row, int column) { screen_.move_cursor(row, column); }
     void put_glyph(std::uint8_t code) { screen_.put_glyph(code); }
     void newline() { screen_.newline(); }
