@@ -29,6 +29,7 @@ void append_row_attributes(std::string& out, const Screen& screen, int row) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
   for (int column = 1; column <= Screen::columns; ++column) {
+    // The attribute byte itself, high digit first: a snapshot keeps it undecoded.
     const std::uint8_t attribute = screen.attribute_at(row, column);
     out += hex[attribute >> 4];
     out += hex[attribute & 15];
