@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/design_command_fixture.h"
 #include "support/run_executable.h"
 #include "support/table_bytes.h"
 #include "support/temporary_directory.h"
@@ -24,27 +25,16 @@ using nlohmann::json;
 using testing::run_executable;
 using testing::TemporaryDirectory;
 
-std::string file_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::file_text;
 
-class DesignCommand : public ::testing::Test {
+class DesignCommand : public testing::DesignCommandRun {
  protected:
-  DesignCommand() { fs::copy_file(QN_TABLE_FILE, drive.directory() / "POTARRAY.DAT"); }
-
-  testing::RunResult design(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "design");
-    return run_executable(QN_EXECUTABLE, arguments, {{"QUARNELIS_DRIVE_C", drive.path().string()}, {"NO_COLOR", ""}});
-  }
   json design_json(std::vector<std::string> arguments, int expected_status = 0) {
     arguments.insert(arguments.end(), {"--format", "json"});
     const auto result = design(arguments);
     EXPECT_EQ(result.status, expected_status) << result.err;
     return json::parse(result.out);
   }
-
-  TemporaryDirectory drive;
 };
 
 const json& check_of(const json& report, const std::string& id) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/design_command_fixture.h"
 #include "support/run_executable.h"
 #include "support/temporary_directory.h"
 
@@ -22,22 +23,10 @@ using nlohmann::json;
 using testing::run_executable;
 using testing::TemporaryDirectory;
 
-std::string file_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::file_text;
 
-class DesignSimulate : public ::testing::Test {
+class DesignSimulate : public testing::DesignCommandRun {
  protected:
-  DesignSimulate() { fs::copy_file(QN_TABLE_FILE, drive.directory() / "POTARRAY.DAT"); }
-
-  testing::RunResult design(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {}) {
-    arguments.insert(arguments.begin(), "design");
-    environment.emplace("QUARNELIS_DRIVE_C", drive.path().string());
-    environment.emplace("NO_COLOR", "");
-    return run_executable(QN_EXECUTABLE, arguments, environment);
-  }
-
   // A directory on the PATH holding only a stand-in `ngspice` that does `body`.
   std::string path_with_fake_ngspice(const std::string& name, const std::string& body) {
     const fs::path bin = drive.path() / name;
@@ -46,8 +35,6 @@ class DesignSimulate : public ::testing::Test {
     fs::permissions(bin / "ngspice", fs::perms::owner_all);
     return bin.string();
   }
-
-  TemporaryDirectory drive;
 };
 
 const std::vector<std::string> twelve_volt = {"positive", "--vout", "12", "--iload", "0.5"};
@@ -112,7 +99,8 @@ TEST_F(DesignSimulate, TheSimulatedFiguresStandBesideTheChecks) {
     const std::size_t next = out.find('\n', at) + 1;
     return out.substr(next, out.find('\n', next) - next);
   };
-  EXPECT_TRUE(line_after("headroom").starts_with(std::string(32, ' ') + "simulated: at low mains the input falls to 18."))
+  EXPECT_TRUE(
+      line_after("headroom").starts_with(std::string(32, ' ') + "simulated: at low mains the input falls to 18."))
       << out;
   EXPECT_TRUE(line_after("regulator-current").starts_with(std::string(32, ' ') + "simulated: 1.23")) << out;
   EXPECT_NE(line_after("pass-transistor-current").find("simulated: 1.7"), std::string::npos) << out;

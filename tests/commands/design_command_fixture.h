@@ -1,0 +1,38 @@
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/run_executable.h"
+#include "support/temporary_directory.h"
+
+namespace qn::testing {
+
+// The whole bytes of a file, as a string.
+inline std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `quarnelis design` run as a shell user runs it, with a drive C: of its own
+// that holds the standard table, and no colour.
+class DesignCommandRun : public ::testing::Test {
+ protected:
+  DesignCommandRun() { std::filesystem::copy_file(QN_TABLE_FILE, drive.directory() / "POTARRAY.DAT"); }
+
+  RunResult design(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {}) {
+    arguments.insert(arguments.begin(), "design");
+    environment.emplace("QUARNELIS_DRIVE_C", drive.path().string());
+    environment.emplace("NO_COLOR", "");
+    return run_executable(QN_EXECUTABLE, arguments, environment);
+  }
+
+  TemporaryDirectory drive;
+};
+
+}  // namespace qn::testing
