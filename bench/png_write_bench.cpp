@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "design/design_context.h"
+#include "enter_host.h"
 #include "host/screen_picture.h"
 #include "present/presentation_stages.h"
 #include "screen/host.h"
@@ -18,15 +19,6 @@
 #include "screen/screen.h"
 
 namespace {
-
-class EnterHost : public qn::Host {
- public:
-  void show(const qn::Screen&) override {}
-  qn::Key read_key() override { return qn::keys::enter; }
-  void discard_type_ahead() override {}
-  void sound_bell() override {}
-  void entry_waiting(const qn::Screen&) override {}
-};
 
 // The fixed positive design with its pass transistor, as the result screen shows it.
 qn::Picture result_picture() {

@@ -3,21 +3,12 @@
 #include <chrono>
 
 #include "design/design_context.h"
+#include "enter_host.h"
 #include "present/presentation_stages.h"
 #include "screen/host.h"
 #include "screen/screen.h"
 
 namespace {
-
-// Answers every entry with Enter at once and shows nothing.
-class EnterHost : public qn::Host {
- public:
-  void show(const qn::Screen&) override {}
-  qn::Key read_key() override { return qn::keys::enter; }
-  void discard_type_ahead() override {}
-  void sound_bell() override {}
-  void entry_waiting(const qn::Screen&) override {}
-};
 
 qn::DesignRecord fixed_pass_design() {
   qn::DesignRecord record;

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "design/design_context.h"
+#include "enter_host.h"
 #include "host/terminal/line_art_cells.h"
 #include "host/terminal/pixel_picture.h"
 #include "host/terminal/update_writer.h"
@@ -16,16 +17,6 @@
 #include "screen/screen.h"
 
 namespace {
-
-// Answers every entry with Enter at once and shows nothing.
-class EnterHost : public qn::Host {
- public:
-  void show(const qn::Screen&) override {}
-  qn::Key read_key() override { return qn::keys::enter; }
-  void discard_type_ahead() override {}
-  void sound_bell() override {}
-  void entry_waiting(const qn::Screen&) override {}
-};
 
 // The largest result screen: the adjustable design with its pass transistor.
 struct ResultScreen {
