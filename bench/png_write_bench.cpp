@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench_designs.h"
 #include "design/design_context.h"
 #include "enter_host.h"
 #include "host/screen_picture.h"
@@ -24,15 +25,7 @@ namespace {
 qn::Picture result_picture() {
   EnterHost host;
   qn::Screen screen(host);
-  qn::DesignRecord record;
-  record.output_voltage = 12;
-  record.load_current = 11;
-  record.input_range = "15 to 18vdc";
-  record.regulator_part = "7812";
-  record.diode_part = "1N5400";
-  record.pass_transistor = 1;
-  record.transistor_part = "2N3791";
-  record.polarity = "P";
+  qn::DesignRecord record = designed_fixed_positive(12, 11);
   qn::DesignContext context{screen, record, {}};
   qn::draw_fixed_schematic(context);
   qn::print_parts_list_fixed(context);

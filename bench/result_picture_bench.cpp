@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "bench_designs.h"
 #include "design/design_context.h"
 #include "enter_host.h"
 #include "present/presentation_stages.h"
@@ -9,33 +10,6 @@
 #include "screen/screen.h"
 
 namespace {
-
-qn::DesignRecord fixed_pass_design() {
-  qn::DesignRecord record;
-  record.output_voltage = 12;
-  record.load_current = 11;
-  record.input_range = "15 to 18vdc";
-  record.regulator_part = "7812";
-  record.diode_part = "1N5400";
-  record.pass_transistor = 1;
-  record.transistor_part = "2N3791";
-  record.polarity = "P";
-  return record;
-}
-
-qn::DesignRecord adjustable_pass_design() {
-  qn::DesignRecord record;
-  record.output_voltage = 12;
-  record.load_current = 2;
-  record.regulator_part = "LM317T";
-  record.diode_part = "1N5400";
-  record.pass_transistor = 1;
-  record.transistor_part = "2N3791";
-  record.input_voltage = 18;
-  record.r2_exact = 2064;
-  record.r2_chosen = 2500;
-  return record;
-}
 
 // The largest result picture of each schematic: the one with the pass transistor.
 void result_picture(qn::DesignContext& context, bool adjustable) {
@@ -77,7 +51,7 @@ void BM_result_picture(benchmark::State& state) {
   const bool adjustable = state.range(0) != 0;
   EnterHost host;
   qn::Screen screen(host);
-  qn::DesignRecord record = adjustable ? adjustable_pass_design() : fixed_pass_design();
+  qn::DesignRecord record = adjustable ? designed_adjustable(12, 2, 2500) : designed_fixed_positive(12, 11);
   qn::DesignContext context{screen, record, {}};
   for (auto _ : state) {
     result_picture(context, adjustable);
@@ -95,7 +69,7 @@ void BM_result_picture_over_fill(benchmark::State& state) {
   const bool adjustable = state.range(0) != 0;
   EnterHost host;
   qn::Screen screen(host);
-  qn::DesignRecord record = adjustable ? adjustable_pass_design() : fixed_pass_design();
+  qn::DesignRecord record = adjustable ? designed_adjustable(12, 2, 2500) : designed_fixed_positive(12, 11);
   qn::DesignContext context{screen, record, {}};
   clock::duration picture_time{};
   clock::duration fill_time{};
@@ -114,8 +88,8 @@ void BM_result_picture_over_fill(benchmark::State& state) {
     picture_time += end - middle;
     state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
   }
-  state.counters["ratio"] = std::chrono::duration<double>(picture_time).count() /
-                            std::chrono::duration<double>(fill_time).count();
+  state.counters["ratio"] =
+      std::chrono::duration<double>(picture_time).count() / std::chrono::duration<double>(fill_time).count();
   state.SetLabel(adjustable ? "adjustable picture / frame fill" : "fixed picture / frame fill");
 }
 BENCHMARK(BM_result_picture_over_fill)->Arg(0)->Arg(1)->UseManualTime();

@@ -4,37 +4,13 @@
 // reservoir and load for the 12 V 0.5 A design (plain diodes, the same cycles).
 #include <benchmark/benchmark.h>
 
+#include "bench_designs.h"
 #include "design/design_checks.h"
 #include "netlist/design_simulation.h"
 #include "netlist/simulator_run.h"
 #include "netlist/spice_netlist.h"
 
 namespace {
-
-qn::DesignRecord twelve_volt_half_amp() {
-  qn::DesignRecord record;
-  record.output_voltage = 12;
-  record.load_current = 0.5f;
-  record.input_range = "15 to 18vdc";
-  record.regulator_part = "7812";
-  record.diode_part = "1N4001";
-  record.polarity = "P";
-  return record;
-}
-
-qn::DesignRecord nine_volt_two_amp() {
-  qn::DesignRecord record;
-  record.output_voltage = 9;
-  record.load_current = 2;
-  record.input_voltage = 15;
-  record.regulator_part = "LM317T";
-  record.diode_part = "1N5400";
-  record.pass_transistor = 1;
-  record.transistor_part = "2N3791";
-  record.r2_exact = 1488;
-  record.r2_chosen = 2000;
-  return record;
-}
 
 // The 12 V 0.5 A design's secondary, bridge, 2273 uF and 24 ohm, with ngspice's
 // default diode, over the cycles a netlist of ours simulates.
@@ -47,7 +23,7 @@ constexpr const char* bare_rectifier =
 
 void BM_DesignAndChecks(benchmark::State& state) {
   const qn::Assumptions assumptions;
-  const qn::DesignRecord record = twelve_volt_half_amp();
+  const qn::DesignRecord record = designed_fixed_positive(12, 0.5f);
   for (auto _ : state) {
     const qn::DesignModel model = qn::model_design(qn::DesignKind::positive, record, assumptions);
     benchmark::DoNotOptimize(qn::check_design(model, record, assumptions));
@@ -57,7 +33,7 @@ BENCHMARK(BM_DesignAndChecks)->Unit(benchmark::kMicrosecond);
 
 void BM_DesignChecksAndNetlist(benchmark::State& state) {
   const qn::Assumptions assumptions;
-  const qn::DesignRecord record = twelve_volt_half_amp();
+  const qn::DesignRecord record = designed_fixed_positive(12, 0.5f);
   for (auto _ : state) {
     const qn::DesignModel model = qn::model_design(qn::DesignKind::positive, record, assumptions);
     benchmark::DoNotOptimize(qn::check_design(model, record, assumptions));
@@ -84,13 +60,13 @@ void simulate(benchmark::State& state, qn::DesignKind kind, const qn::DesignReco
 }
 
 void BM_Simulate12V05AThreeLevels(benchmark::State& state) {
-  simulate(state, qn::DesignKind::positive, twelve_volt_half_amp());
+  simulate(state, qn::DesignKind::positive, designed_fixed_positive(12, 0.5f));
 }
 BENCHMARK(BM_Simulate12V05AThreeLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The slowest of the worked designs: boosted, and in dropout at low mains.
 void BM_Simulate9V2AThreeLevels(benchmark::State& state) {
-  simulate(state, qn::DesignKind::adjustable, nine_volt_two_amp());
+  simulate(state, qn::DesignKind::adjustable, designed_adjustable(9, 2, 2000));
 }
 BENCHMARK(BM_Simulate9V2AThreeLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "bench_designs.h"
 #include "design/design_context.h"
 #include "enter_host.h"
 #include "host/terminal/line_art_cells.h"
@@ -22,17 +23,8 @@ namespace {
 struct ResultScreen {
   EnterHost host;
   qn::Screen screen{host};
-  qn::DesignRecord record;
+  qn::DesignRecord record = designed_adjustable(12, 2, 2500);
   ResultScreen() {
-    record.output_voltage = 12;
-    record.load_current = 2;
-    record.regulator_part = "LM317T";
-    record.diode_part = "1N5400";
-    record.pass_transistor = 1;
-    record.transistor_part = "2N3791";
-    record.input_voltage = 18;
-    record.r2_exact = 2064;
-    record.r2_chosen = 2500;
     qn::DesignContext context{screen, record, {}};
     qn::draw_adjustable_schematic(context);
     qn::print_parts_list_adjustable(context);
