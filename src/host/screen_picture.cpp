@@ -1,7 +1,6 @@
 #include "host/screen_picture.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/png_image_data.h"
 #include "host/snapshot/atomic_file.h"
 #include "screen/cell_attribute.h"
 #include "screen/font.h"
@@ -64,15 +64,17 @@ std::runtime_error failure(const char* what, const std::filesystem::path& path, 
   return std::runtime_error(std::string(what) + " " + path.string() + ": " + reason);
 }
 
-// Whether no pixel has a bit above the 16 colours: one pass over eight pixels at a time.
+// Whether no pixel has a bit above the 16 colours: one pass over 32 pixels at
+// a time, in four independent lanes so that the loads need not wait on each other.
 bool all_in_palette(std::span<const std::uint8_t> indices) {
-  std::uint64_t every_bit = 0;
+  std::uint64_t lanes[4] = {};
   std::size_t at = 0;
-  for (; at + sizeof every_bit <= indices.size(); at += sizeof every_bit) {
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, indices.data() + at, sizeof eight);
-    every_bit |= eight;
+  for (; at + sizeof lanes <= indices.size(); at += sizeof lanes) {
+    std::uint64_t eights[4];
+    std::memcpy(eights, indices.data() + at, sizeof eights);
+    for (int lane = 0; lane < 4; ++lane) lanes[lane] |= eights[lane];
   }
+  std::uint64_t every_bit = lanes[0] | lanes[1] | lanes[2] | lanes[3];
   for (; at < indices.size(); ++at) every_bit |= indices[at];
   return (every_bit & 0xf0f0f0f0f0f0f0f0u) == 0;
 }
@@ -93,25 +95,18 @@ class PngWriter {
 
   bool ready() const { return png_ && info_; }
 
-  // Returns false if libpng gave up; the reason is in the errors.
-  bool write(std::FILE* file, PictureView picture, const png_color* palette, png_bytepp rows) {
+  // Returns false if libpng gave up; the reason is in the errors. The image
+  // data comes already compressed (see deflate_image_rows), in one IDAT chunk.
+  bool write(std::FILE* file, PictureView picture, const png_color* palette, std::span<const std::uint8_t> image_data) {
     if (setjmp(png_jmpbuf(png_))) return false;
     png_init_io(png_, file);
-    // The pictures are long runs of one colour: run-length matching compresses
-    // them about three times faster than the default, into files a little
-    // larger. Its blocks need no more than a small share of zlib's default
-    // memory, which a fresh process would otherwise have to fault in.
-    png_set_compression_strategy(png_, Z_RLE);
-    png_set_compression_mem_level(png_, 5);
-    // Every index is checked against the palette before writing: libpng need not check them again, byte by byte.
-    png_set_check_for_invalid_index(png_, 0);
-    png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png_, info_, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
                  8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png_, info_, palette, static_cast<int>(standard_palette.size()));
-    png_set_rows(png_, info_, rows);
-    png_write_png(png_, info_, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png_, info_);
+    png_write_chunk(png_, reinterpret_cast<png_const_bytep>("IDAT"), image_data.data(), image_data.size());
+    png_write_chunk(png_, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
   }
 
@@ -201,14 +196,12 @@ void write_palette_png(PictureView picture, std::FILE* file, const std::filesyst
   for (std::size_t i = 0; i < palette.size(); ++i) {
     palette[i] = png_color{standard_palette[i].red, standard_palette[i].green, standard_palette[i].blue};
   }
-  // libpng only reads the rows it is given.
-  auto* data = const_cast<std::uint8_t*>(picture.indices.data());
-  std::vector<png_bytep> rows = row_pointers(data, picture.width, picture.height);
+  const std::vector<std::uint8_t> image_data = deflate_image_rows(picture);
 
   PngErrors errors;
   PngWriter writer(errors);
   if (!writer.ready()) throw failure(what, path, "out of memory");
-  if (!writer.write(file, picture, palette.data(), rows.data())) throw failure(what, path, errors.message);
+  if (!writer.write(file, picture, palette.data(), image_data)) throw failure(what, path, errors.message);
   // A full disk may only show when the last buffer goes out.
   errno = 0;
   if (std::fflush(file) != 0 || std::ferror(file)) throw failure(what, path, std::strerror(errno != 0 ? errno : EIO));
