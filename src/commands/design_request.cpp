@@ -1,8 +1,10 @@
 #include "commands/design_request.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <variant>
 
 #include "commands/command_arguments.h"
@@ -47,7 +49,17 @@ std::string output_path_problem(const std::filesystem::path& path) {
   const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
   if (!std::filesystem::is_directory(directory, failure))
     return "the directory " + directory.string() + " does not exist";
-  // Making a file there is the only test that holds for every user and file system.
+  // Making a file there is the only test that holds for every user and file
+  // system. An unnamed one needs no name and no removal, and so costs a third;
+  // where the file system cannot make one, a named one is made and removed.
+  const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (unnamed >= 0) {
+    ::close(unnamed);
+    return {};
+  }
+  if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) {
+    return "the directory " + directory.string() + " cannot be written";
+  }
   std::string probe = (directory / ".quarnelis-probe-XXXXXX").string();
   const int fd = ::mkstemp(probe.data());
   if (fd < 0) return "the directory " + directory.string() + " cannot be written";
