@@ -4,11 +4,15 @@
 
 #include "screen/cell_attribute.h"
 #include "screen/format_single.h"
+#include "screen/prefault.h"
 
 namespace qn {
 
-Screen::Screen(Host& host)
-    : host_(host), pixels_(static_cast<std::size_t>(width * height), 0) {
+Screen::Screen(Host& host) : host_(host) {
+  // The surface is 75 pages that every graphics screen writes at once.
+  pixels_.reserve(static_cast<std::size_t>(width * height));
+  prefault_for_writing(pixels_.data(), pixels_.capacity());
+  pixels_.resize(static_cast<std::size_t>(width * height), 0);
   clear_cells(32);
 }
 
