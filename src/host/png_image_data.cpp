@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace qn {
 namespace {
@@ -16,13 +17,29 @@ namespace {
 // would cost a fresh process more in page faults than the compression itself.
 constexpr std::size_t staging_limit = 16384;
 
+// The bits of a row's indices or-ed together, 32 at a time in four
+// independent lanes so that the loads need not wait on each other.
+std::uint8_t bits_of(const std::uint8_t* row, std::size_t size) {
+  std::uint64_t lanes[4] = {};
+  std::size_t at = 0;
+  for (; at + sizeof lanes <= size; at += sizeof lanes) {
+    std::uint64_t eights[4];
+    std::memcpy(eights, row + at, sizeof eights);
+    for (int lane = 0; lane < 4; ++lane) lanes[lane] |= eights[lane];
+  }
+  std::uint64_t every_bit = lanes[0] | lanes[1] | lanes[2] | lanes[3];
+  for (; at < size; ++at) every_bit |= row[at];
+  for (int shift = 32; shift >= 8; shift /= 2) every_bit |= every_bit >> shift;
+  return static_cast<std::uint8_t>(every_bit);
+}
+
 void fail(const char* what, int status) {
   throw std::runtime_error(std::string("the compressor ") + what + " (" + std::to_string(status) + ")");
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> deflate_image_rows(PictureView picture) {
+ImageData deflate_image_rows(PictureView picture) {
   const auto width = static_cast<std::size_t>(picture.width);
   const auto height = static_cast<std::size_t>(picture.height);
   if (picture.width <= 0 || picture.height <= 0 || picture.indices.size() != width * height) {
@@ -45,12 +62,15 @@ std::vector<std::uint8_t> deflate_image_rows(PictureView picture) {
 
   // The pictures shrink forty-fold and more; the buffer grows for any that do not.
   std::vector<std::uint8_t> output(std::max<std::size_t>(8192, row_bytes * height / 32));
+  std::uint8_t index_bits = 0;
   for (std::size_t first = 0; first < height; first += rows_per_batch) {
     const std::size_t rows = std::min(rows_per_batch, height - first);
     for (std::size_t row = 0; row < rows; ++row) {
       std::uint8_t* line = staging.get() + row * row_bytes;
       line[0] = 0;
-      std::memcpy(line + 1, picture.indices.data() + (first + row) * width, width);
+      const std::uint8_t* pixels = picture.indices.data() + (first + row) * width;
+      std::memcpy(line + 1, pixels, width);
+      index_bits |= bits_of(pixels, width);
     }
     const bool last = first + rows == height;
     stream->next_in = staging.get();
@@ -72,7 +92,7 @@ std::vector<std::uint8_t> deflate_image_rows(PictureView picture) {
     }
   }
   output.resize(stream->total_out);
-  return output;
+  return ImageData{std::move(output), index_bits};
 }
 
 }  // namespace qn

@@ -64,21 +64,6 @@ std::runtime_error failure(const char* what, const std::filesystem::path& path, 
   return std::runtime_error(std::string(what) + " " + path.string() + ": " + reason);
 }
 
-// Whether no pixel has a bit above the 16 colours: one pass over 32 pixels at
-// a time, in four independent lanes so that the loads need not wait on each other.
-bool all_in_palette(std::span<const std::uint8_t> indices) {
-  std::uint64_t lanes[4] = {};
-  std::size_t at = 0;
-  for (; at + sizeof lanes <= indices.size(); at += sizeof lanes) {
-    std::uint64_t eights[4];
-    std::memcpy(eights, indices.data() + at, sizeof eights);
-    for (int lane = 0; lane < 4; ++lane) lanes[lane] |= eights[lane];
-  }
-  std::uint64_t every_bit = lanes[0] | lanes[1] | lanes[2] | lanes[3];
-  for (; at < indices.size(); ++at) every_bit |= indices[at];
-  return (every_bit & 0xf0f0f0f0f0f0f0f0u) == 0;
-}
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -184,24 +169,24 @@ void write_palette_png(PictureView picture, std::FILE* file, const std::filesyst
                   "its size " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                       " does not match its " + std::to_string(picture.indices.size()) + " pixels");
   }
-  const auto above = all_in_palette(picture.indices)
-                         ? picture.indices.end()
-                         : std::find_if(picture.indices.begin(), picture.indices.end(),
-                                        [](std::uint8_t index) { return index >= standard_palette.size(); });
-  if (above != picture.indices.end()) {
-    throw failure(what, path, "colour " + std::to_string(*above) + " is not in the 16-colour palette");
-  }
 
   std::array<png_color, standard_palette.size()> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
     palette[i] = png_color{standard_palette[i].red, standard_palette[i].green, standard_palette[i].blue};
   }
-  const std::vector<std::uint8_t> image_data = deflate_image_rows(picture);
+  // With a palette of a power of two, an index beyond it shows as a bit beyond it.
+  static_assert((standard_palette.size() & (standard_palette.size() - 1)) == 0);
+  const ImageData image_data = deflate_image_rows(picture);
+  if (image_data.index_bits >= standard_palette.size()) {
+    const auto above = std::find_if(picture.indices.begin(), picture.indices.end(),
+                                    [](std::uint8_t index) { return index >= standard_palette.size(); });
+    throw failure(what, path, "colour " + std::to_string(*above) + " is not in the 16-colour palette");
+  }
 
   PngErrors errors;
   PngWriter writer(errors);
   if (!writer.ready()) throw failure(what, path, "out of memory");
-  if (!writer.write(file, picture, palette.data(), image_data)) throw failure(what, path, errors.message);
+  if (!writer.write(file, picture, palette.data(), image_data.stream)) throw failure(what, path, errors.message);
   // A full disk may only show when the last buffer goes out.
   errno = 0;
   if (std::fflush(file) != 0 || std::ferror(file)) throw failure(what, path, std::strerror(errno != 0 ? errno : EIO));

@@ -51,8 +51,12 @@ TEST(PngImageData, InflatesToEveryRowWithItsFilterByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Picture picture = picture_of_size(c.width, c.height, c.noisy);
-    const std::vector<std::uint8_t> stream = deflate_image_rows(picture.view());
+    const ImageData data = deflate_image_rows(picture.view());
+    const std::vector<std::uint8_t>& stream = data.stream;
     const std::vector<std::uint8_t> expected = filtered_rows(picture);
+    std::uint8_t every_bit = 0;
+    for (std::uint8_t index : picture.indices) every_bit |= index;
+    EXPECT_EQ(data.index_bits, every_bit);
 
     // zlib checks the header and the Adler-32 trailer as it inflates.
     std::vector<std::uint8_t> inflated(expected.size() + 1);
@@ -63,6 +67,16 @@ TEST(PngImageData, InflatesToEveryRowWithItsFilterByte) {
     if (c.shrinks_twentyfold) {
       EXPECT_LT(stream.size() * 20, expected.size()) << stream.size();
     }
+  }
+}
+
+// One stray bit anywhere, even in a row's last pixel, shows in the bits taken on the way.
+TEST(PngImageData, IndexBitsShowEveryPixel) {
+  for (std::size_t at : {std::size_t{0}, std::size_t{31}, std::size_t{32}, std::size_t{639}, std::size_t{640 * 480 - 1}}) {
+    SCOPED_TRACE(at);
+    Picture picture{640, 480, std::vector<std::uint8_t>(640 * 480, 3)};
+    picture.indices[at] = 0x43;
+    EXPECT_EQ(deflate_image_rows(picture.view()).index_bits, 0x43);
   }
 }
 
