@@ -16,6 +16,7 @@ namespace {
 // that stays in the cache: a copy of the whole picture with its filter bytes
 // would cost a fresh process more in page faults than the compression itself.
 constexpr std::size_t staging_limit = 16384;
+constexpr std::size_t max_image_bytes = std::size_t{1} << 30;
 
 // The bits of a row's indices or-ed together, 32 at a time in four
 // independent lanes so that the loads need not wait on each other.
@@ -46,6 +47,8 @@ ImageData deflate_image_rows(PictureView picture) {
     throw std::invalid_argument("a picture's rows need a width, a height and every pixel");
   }
   const std::size_t row_bytes = width + 1;  // the filter byte, then the row
+  // The compressor counts in 32 bits, and one chunk holds less than 2 GiB.
+  if (row_bytes > max_image_bytes / height) throw std::invalid_argument("a picture too large for one PNG chunk");
   const std::size_t rows_per_batch = std::clamp<std::size_t>(staging_limit / row_bytes, 1, height);
 
   // The stream's state and the level's buffer are set up by the compressor

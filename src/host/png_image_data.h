@@ -16,7 +16,8 @@ struct ImageData {
 
 // The image data of `picture`: every row led by filter type 0 (none),
 // deflated by ISA-L at its fastest level. Throws std::invalid_argument for a
-// picture without pixels or with the wrong number of them, std::bad_alloc
+// picture without pixels, with the wrong number of them or of 1 GiB and
+// more, std::bad_alloc
 // when memory runs out and std::runtime_error if the compressor fails.
 ImageData deflate_image_rows(PictureView picture);
 

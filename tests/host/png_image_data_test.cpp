@@ -1,10 +1,12 @@
 #include "host/png_image_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,11 +84,17 @@ TEST(PngImageData, IndexBitsShowEveryPixel) {
 
 TEST(PngImageData, RefusesAPictureWithoutItsPixels) {
   const std::vector<std::uint8_t> three(3, 1);
-  const PictureView cases[] = {{0, 0, {}}, {2, 2, three}, {-1, 3, three}, {3, 0, {}}};
+  // 2 GiB of pixels, reserved and never touched: the size is refused before any is read.
+  constexpr std::size_t huge = std::size_t{1} << 31;
+  void* reserved = ::mmap(nullptr, huge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(reserved, MAP_FAILED);
+  const std::span<const std::uint8_t> huge_pixels(static_cast<const std::uint8_t*>(reserved), huge);
+  const PictureView cases[] = {{0, 0, {}}, {2, 2, three}, {-1, 3, three}, {3, 0, {}}, {1 << 16, 1 << 15, huge_pixels}};
   for (const PictureView& picture : cases) {
     SCOPED_TRACE(std::to_string(picture.width) + " x " + std::to_string(picture.height));
     EXPECT_THROW(deflate_image_rows(picture), std::invalid_argument);
   }
+  ::munmap(reserved, huge);
 }
 
 }  // namespace
