@@ -176,7 +176,14 @@ void write_palette_png(PictureView picture, std::FILE* file, const std::filesyst
   }
   // With a palette of a power of two, an index beyond it shows as a bit beyond it.
   static_assert((standard_palette.size() & (standard_palette.size() - 1)) == 0);
-  const ImageData image_data = deflate_image_rows(picture);
+  ImageData image_data;
+  try {
+    image_data = deflate_image_rows(picture);
+  } catch (const std::invalid_argument& error) {
+    throw failure(what, path, error.what());
+  } catch (const std::runtime_error& error) {
+    throw failure(what, path, error.what());
+  }
   if (image_data.index_bits >= standard_palette.size()) {
     const auto above = std::find_if(picture.indices.begin(), picture.indices.end(),
                                     [](std::uint8_t index) { return index >= standard_palette.size(); });
