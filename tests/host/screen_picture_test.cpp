@@ -1,6 +1,7 @@
 #include "host/screen_picture.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -158,6 +159,19 @@ TEST_F(PictureFiles, WriteFailuresNameThePath) {
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();
   }
+  // Too large for one chunk: refused by the compressor before a pixel is read, named like the rest.
+  constexpr std::size_t huge = std::size_t{1} << 31;
+  void* reserved = ::mmap(nullptr, huge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(reserved, MAP_FAILED);
+  const fs::path too_large = directory / "too_large.png";
+  try {
+    write_palette_png(PictureView{1 << 16, 1 << 15, {static_cast<const std::uint8_t*>(reserved), huge}}, too_large);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(too_large.string()), std::string::npos) << error.what();
+  }
+  ::munmap(reserved, huge);
+  EXPECT_TRUE(fs::is_empty(directory));
   if (fs::exists("/dev/full")) {
     // The device takes the open but refuses every byte.
     EXPECT_THROW(write_palette_png(Picture{640, 480, std::vector<std::uint8_t>(640 * 480, 1)}, "/dev/full"),
