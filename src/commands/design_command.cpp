@@ -23,10 +23,13 @@ constexpr const char* design_help =
     "Usage: quarnelis design positive|negative|adjustable --vout V --iload A\n"
     "                [--format text|json] [--picture FILE.png] [--drive-c DIR | --pot-table FILE]\n"
     "                [--ambient C] [--mains-hz 50|60] [--mains-tolerance PCT] [--pot-tolerance PCT]\n"
+    "                [--ripple V] [--transformer V --transformer-va VA] [--regulation PCT]\n"
     "                [--spice FILE.cir|-] [--simulate]\n"
     "\n"
-    "Designs a regulator stage as the interactive program does, prints its parts list,\n"
-    "and checks it: input limits, headroom, ripple, currents, heat and ratings.\n"
+    "Designs a regulator stage as the interactive program does, designs the supply that\n"
+    "feeds it from the mains (transformer, bridge, reservoir), solves the rectifier at\n"
+    "low, nominal and high mains, prints the bill of materials and the parts list, and\n"
+    "checks the stage: input limits, headroom, currents, heat and ratings.\n"
     "\n"
     "  positive          fixed positive (78xx): --vout 5, 9, 12, 15 or 24; --iload 1e-7 to 11\n"
     "  negative          fixed negative (79xx): --vout -5, -9, -12, -15 or -24; --iload 1e-7 to 16\n"
@@ -42,11 +45,20 @@ constexpr const char* design_help =
     "  --mains-hz HZ     mains frequency, 50 or 60 (default 50)\n"
     "  --mains-tolerance PCT   mains variation, \u00b1 0 to 50 % (default 10)\n"
     "  --pot-tolerance PCT     potentiometer tolerance, \u00b1 0 to 50 % (default 20)\n"
+    "  --ripple V        the reservoir's ripple target, 0.05 to 50 V (default the larger of\n"
+    "                    1 V and a tenth of the input the stage needs)\n"
+    "  --transformer V   check this transformer instead of choosing one: its secondary in\n"
+    "                    V RMS at full rated load, 1 to 1000 (with --transformer-va)\n"
+    "  --transformer-va VA     its rating, 0.1 to 100000 VA (with --transformer)\n"
+    "  --regulation PCT  the transformer's regulation, 0 to 100 % (default an assumed law,\n"
+    "                    28 % at 7 VA falling to 10 % at 500 VA)\n"
+    "                    Percentages are given in percent; JSON reports them as fractions.\n"
     "  --spice FILE      also write the stage as a SPICE netlist for ngspice; - writes it to\n"
     "                    standard output instead of the report\n"
-    "  --simulate        simulate the stage in ngspice at low, nominal and high mains and\n"
-    "                    report the figures beside the checks; dropout at low mains or a\n"
-    "                    current above a part's rating fails the design\n"
+    "  --simulate        simulate the stage in ngspice at low, nominal and high mains until\n"
+    "                    the reservoir settles and report the figures beside the checks;\n"
+    "                    an output that falls (dropout or current limit) fails the design,\n"
+    "                    and the simulated currents are graded as the checks grade them\n"
     "\n"
     "Exit status:\n"
     "  0  designed, and no check fails (some may warn)\n"
@@ -110,6 +122,10 @@ int run_design_command(const std::vector<std::string>& arguments,
     if (simulation.failure) {
       simulator_trouble = "cannot simulate: " + *simulation.failure;
     } else {
+      // The simulated currents are graded by the checks' own rules.
+      outcome.checks =
+          check_design(outcome.model, outcome.record, request.assumptions, simulated_currents(simulation));
+      outcome.verdict = overall_verdict(outcome.checks);
       outcome.simulation_failures = simulation_failures(outcome.model, simulation);
       if (!outcome.simulation_failures.empty()) outcome.verdict = CheckStatus::fail;
       outcome.simulation = std::move(simulation);

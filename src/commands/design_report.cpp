@@ -1,6 +1,9 @@
 #include "commands/design_report.h"
 
+#include <algorithm>
 #include <cctype>
+#include <type_traits>
+#include <variant>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -110,13 +113,124 @@ std::string wrapped(std::string_view text, std::size_t width, std::size_t indent
   return out;
 }
 
+std::string fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string padded_left(std::string text, std::size_t width) {
+  const std::size_t shown = display_width(text);
+  if (shown < width) text.insert(0, width - shown, ' ');
+  return text;
+}
+
+std::string optional_fixed(const std::optional<double>& value, int decimals) {
+  return value ? fixed(*value, decimals) : std::string("-");
+}
+
+// The supply as a bill of materials from the mains, then the rectifier's
+// operating points that the checks read.
+std::string supply_text(const DesignRequest& request, const DesignModel& model) {
+  const SupplyDesign& supply = model.supply;
+  const TransformerChoice& t = supply.transformer;
+  const ReservoirDesign& r = supply.reservoir;
+  std::string out = "Supply from the mains (" + std::to_string(request.assumptions.mains_hz) + " Hz \u00b1" +
+                    percent(request.assumptions.mains_tolerance) + " %)\n";
+  out += "  Transformer  " + general(t.secondary_v) + " V RMS at full load, " + general(t.va) + " VA, regulation " +
+         fixed(t.regulation * 100, 1) + " %" + (t.regulation_assumed ? " (assumed)" : "") +
+         (t.user_given ? ", as given" : "") + "\n";
+  out += "  Bridge       " + std::string(supply.bridge->part) + (supply.bridge->module ? ", on a heatsink" : "") + "\n";
+  double ripple_rms = 0;
+  for (const PointName name : {PointName::low_full, PointName::nominal_full, PointName::high_full}) {
+    ripple_rms = std::max(ripple_rms, supply.point(name).figures.ripple_rms_a.value_or(0));
+  }
+  out += "  Reservoir    " + general(r.nominal_uf) + " \u00b5F \u221220 %, " +
+         (r.voltage_rating_v ? general(*r.voltage_rating_v) + " V" : std::string("no rating up to 100 V suffices")) +
+         ", " + fixed(ripple_rms, 3) + " A RMS ripple current\n";
+  out += "\nRectifier, settled   trough     peak     mean  secondary  diode peak  conduction\n";
+  for (const OperatingPoint& point : supply.points) {
+    const RectifierPoint& f = point.figures;
+    std::string row = "  " + std::string(point.name);
+    row.resize(20, ' ');
+    if (!f.feasible) {
+      out += row + "  the source cannot carry the load\n";
+      continue;
+    }
+    row += padded_left(fixed(f.trough_v, 2) + " V", 9) + padded_left(fixed(f.peak_v, 2) + " V", 9) +
+           padded_left(fixed(f.mean_v, 2) + " V", 9) + padded_left(optional_fixed(f.secondary_rms_a, 3) + " A", 11) +
+           padded_left(optional_fixed(f.diode_peak_a, 3) + " A", 12) +
+           padded_left(optional_fixed(f.conduction_deg, 1) + "\u00b0", 12);
+    out += row + "\n";
+  }
+  return out;
+}
+
+nlohmann::ordered_json optional_number(const std::optional<double>& value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json supply_json(const DesignModel& model) {
+  using Json = nlohmann::ordered_json;
+  const SupplyDesign& supply = model.supply;
+  const TransformerChoice& t = supply.transformer;
+  const ReservoirDesign& r = supply.reservoir;
+  const BridgeData& b = *supply.bridge;
+  Json points = Json::array();
+  for (const OperatingPoint& point : supply.points) {
+    const RectifierPoint& f = point.figures;
+    Json entry;
+    entry["name"] = point.name;
+    entry["mains"] = mains_level_name(point.mains);
+    entry["load_a"] = point.load_a;
+    entry["capacitance_uf"] = point.capacitance_uf;
+    entry["feasible"] = f.feasible;
+    entry["trough_v"] = f.trough_v;
+    entry["peak_v"] = f.peak_v;
+    entry["mean_v"] = f.mean_v;
+    entry["secondary_rms_a"] = optional_number(f.secondary_rms_a);
+    entry["diode_peak_a"] = optional_number(f.diode_peak_a);
+    entry["ripple_rms_a"] = optional_number(f.ripple_rms_a);
+    entry["conduction_deg"] = optional_number(f.conduction_deg);
+    points.push_back(entry);
+  }
+  return {{"transformer",
+           {{"secondary_v", t.secondary_v},
+            {"va", t.va},
+            {"regulation", t.regulation},
+            {"regulation_assumed", t.regulation_assumed},
+            {"emf_v", t.emf_v},
+            {"source_ohm", t.source_ohm},
+            {"secondary_rms_a", optional_number(supply.point(PointName::nominal_full).figures.secondary_rms_a)},
+            {"given", t.user_given}}},
+          {"bridge",
+           {{"part", b.part},
+            {"rated_a", b.rated_a},
+            {"free_air_a", optional_number(b.free_air_a)},
+            {"surge_a", b.surge_a},
+            {"reverse_v", b.reverse_v},
+            {"heatsink", b.module},
+            {"model", b.spice_model},
+            {"model_assumed", b.model_assumed}}},
+          {"reservoir",
+           {{"capacitance_uf", r.nominal_uf},
+            {"tolerance", r.tolerance},
+            {"minimum_uf", r.minimum_uf()},
+            {"voltage_rating_v", optional_number(r.voltage_rating_v)},
+            {"ripple_target_v", r.ripple_target_v}}},
+          {"full_load_a", supply.conditions.full_a},
+          {"no_load_a", supply.conditions.none_a},
+          {"need_v", supply.conditions.need_v},
+          {"operating_points", points}};
+}
+
 }  // namespace
 
 std::string design_report_text(const DesignRequest& request, const DesignOutcome& outcome, TextStyle style) {
   const bool colour = style.colour;
   const Assumptions& a = request.assumptions;
   std::string out = std::string(design_title(request.kind)) + ", " + plain(request.vout) + " V, " +
-                    plain(request.iload) + " A\n\nParts list\n";
+                    plain(request.iload) + " A\n\n" + supply_text(request, outcome.model) + "\nParts list\n";
   for (const PartsListRow& row : parts_list_rows(outcome.record, request.kind == DesignKind::adjustable)) {
     out += "  " + padded(cp437_to_utf8(row.label), 7) + cp437_to_utf8(row.value) + "\n";
   }
@@ -157,6 +271,7 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
   using Json = nlohmann::ordered_json;
   const DesignRecord& record = outcome.record;
   Json report;
+  report["format_version"] = report_format_version;
   report["design"] = design_kind_name(request.kind);
   report["vout"] = shortest_single(record.output_voltage);
   report["iload"] = shortest_single(record.load_current);
@@ -186,10 +301,20 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
     entry["status"] = check_status_name(check.status);
     entry["summary"] = check.summary;
     for (const CheckFigure& figure : check.figures) {
-      entry[std::string(figure.key)] = figure.value ? Json(*figure.value) : Json(nullptr);
+      std::visit(
+          [&](const auto& value) {
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, std::monostate>) {
+              entry[std::string(figure.key)] = nullptr;
+            } else {
+              entry[std::string(figure.key)] = value;
+            }
+          },
+          figure.value);
     }
     checks.push_back(entry);
   }
+  report["supply"] = supply_json(outcome.model);
   report["checks"] = checks;
   if (outcome.simulation) {
     report["simulation"] =

@@ -17,7 +17,7 @@ namespace {
 const std::set<std::string, std::less<>> design_options = {
     "--vout",      "--iload",   "--format",   "--picture",         "--drive-c",
     "--pot-table", "--ambient", "--mains-hz", "--mains-tolerance", "--pot-tolerance",
-    "--spice",
+    "--spice",     "--ripple",  "--transformer", "--transformer-va", "--regulation",
 };
 const std::set<std::string, std::less<>> design_flags = {"--simulate"};
 
@@ -130,6 +130,30 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   const auto pot = bounded_number(given, "--pot-tolerance", 20, 0, 50, "a percentage from 0 to 50");
   if (const auto* message = std::get_if<std::string>(&pot)) return failure(*message);
   request.assumptions.pot_tolerance = std::get<double>(pot) / 100;
+
+  if (given.value("--ripple")) {
+    const auto ripple = bounded_number(given, "--ripple", 1, 0.05, 50, "the ripple target in volts, 0.05 to 50");
+    if (const auto* message = std::get_if<std::string>(&ripple)) return failure(*message);
+    request.supply.ripple_v = std::get<double>(ripple);
+  }
+  const bool has_transformer = given.value("--transformer").has_value();
+  if (has_transformer != given.value("--transformer-va").has_value()) {
+    return failure(std::string(has_transformer ? "--transformer needs --transformer-va" : "--transformer-va needs --transformer") +
+                   ": give the secondary in V RMS at full load and the rating in VA");
+  }
+  if (has_transformer) {
+    const auto secondary = bounded_number(given, "--transformer", 0, 1, 1000,
+                                          "the secondary in V RMS at full rated load, 1 to 1000");
+    if (const auto* message = std::get_if<std::string>(&secondary)) return failure(*message);
+    const auto va = bounded_number(given, "--transformer-va", 0, 0.1, 100000, "the rating in VA, 0.1 to 100000");
+    if (const auto* message = std::get_if<std::string>(&va)) return failure(*message);
+    request.supply.transformer = SupplyOptions::Transformer{std::get<double>(secondary), std::get<double>(va)};
+  }
+  if (given.value("--regulation")) {
+    const auto regulation = bounded_number(given, "--regulation", 0, 0, 100, "a percentage from 0 to 100");
+    if (const auto* message = std::get_if<std::string>(&regulation)) return failure(*message);
+    request.supply.regulation = std::get<double>(regulation) / 100;
+  }
 
   const auto drive_c = given.value("--drive-c");
   const auto pot_table = given.value("--pot-table");

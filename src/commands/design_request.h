@@ -23,6 +23,7 @@ struct DesignRequest {
   std::filesystem::path drive_c;
   std::optional<std::filesystem::path> pot_table;
   Assumptions assumptions;
+  SupplyOptions supply;  // the ripple target, the user's transformer, the regulation
   bool show_help = false;
 };
 

@@ -61,7 +61,7 @@ DesignRun run_design(const DesignRequest& request) {
       if (auto failed = choose_potentiometer(request, record)) return std::move(*failed);
       break;
   }
-  outcome.model = model_design(request.kind, record, request.assumptions);
+  outcome.model = model_design(request.kind, record, request.assumptions, request.supply);
   outcome.checks = check_design(outcome.model, record, request.assumptions);
   outcome.verdict = overall_verdict(outcome.checks);
   return DesignRun{std::move(outcome), exit_status::ok, {}};

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "netlist/reservoir_choice.h"
 
 namespace qn {
 namespace {
@@ -59,10 +58,12 @@ std::string simulated_beside(std::string_view check_id, const DesignModel& model
   if (!low || !high) return {};
   if (check_id == "input-max") return "the input peaks at " + volts(high->input_peak_v) + " at high mains under load";
   if (check_id == "headroom") {
-    const bool regulates = low->output_min_v >= regulation_fraction * model.vout;
+    const OutputFall fall = output_fall(model, *low);
     return "at low mains the input falls to " + volts(low->input_trough_v) +
-           (regulates ? " and the output holds at " + volts(low->output_min_v) + " or more"
-                      : " and the output to " + volts(low->output_min_v) + ": the stage drops out");
+           (fall == OutputFall::none ? " and the output holds at " + volts(low->output_min_v) + " or more"
+            : fall == OutputFall::dropout
+                ? " and the output to " + volts(low->output_min_v) + ": the stage drops out"
+                : "; the output falls to " + volts(low->output_min_v) + " as the regulator current-limits");
   }
   if (check_id == "reservoir") {
     return "at low mains the input ripples " + volts(low->input_peak_v - low->input_trough_v) + " (" +
@@ -88,11 +89,13 @@ std::string simulated_beside(std::string_view check_id, const DesignModel& model
   return {};
 }
 
-std::string simulation_table_text(const DesignModel& model, const Assumptions& assumptions,
+std::string simulation_table_text(const DesignModel& model, const Assumptions&,
                                   const DesignSimulation& simulation, const std::vector<std::string>& failures,
                                   std::string_view fail_word) {
-  std::string out = "\nSimulated in ngspice with a reservoir of " +
-                    microfarads(choose_reservoir(model, assumptions).farads) + "\n";
+  const ReservoirDesign& reservoir = model.supply.reservoir;
+  std::string out = "\nSimulated in ngspice, settled, with the reservoir of " +
+                    microfarads(reservoir.nominal_uf * 1e-6) + " (" + microfarads(reservoir.minimum_uf() * 1e-6) +
+                    " at low mains)\n";
   std::string header = "  mains";
   header.resize(13, ' ');
   header += padded_left("input trough", 14) + padded_left("peak", 9) + padded_left("output min", 12) +
@@ -116,7 +119,7 @@ std::string simulation_table_text(const DesignModel& model, const Assumptions& a
   return out;
 }
 
-Json simulation_json(const DesignModel& model, const Assumptions& assumptions, const DesignSimulation& simulation,
+Json simulation_json(const DesignModel& model, const Assumptions&, const DesignSimulation& simulation,
                      const std::vector<std::string>& failures) {
   Json levels = Json::object();
   for (const LevelSimulation& simulated : simulation.levels) {
@@ -131,14 +134,18 @@ Json simulation_json(const DesignModel& model, const Assumptions& assumptions, c
         {"regulator_w", m.regulator_w},
         {"pass_a", m.pass_a ? Json(*m.pass_a) : Json(nullptr)},
         {"pass_w", m.pass_w ? Json(*m.pass_w) : Json(nullptr)},
+        {"regulator_headroom_v", m.regulator_headroom_v},
+        {"output_fall", output_fall(model, m) == OutputFall::none            ? Json(nullptr)
+                        : output_fall(model, m) == OutputFall::current_limit ? Json("current-limit")
+                                                                              : Json("dropout")},
+        {"cycles", simulated.cycles},
     };
   }
-  // To the nanofarad, so 3300 uF reads 3300 and not a rounding error beside it.
-  const double reservoir_uf = std::round(choose_reservoir(model, assumptions).farads * 1e9) / 1e3;
-  return {{"reservoir_uf", reservoir_uf},
+  const StageMeasurements* low = simulation.at(MainsLevel::low);
+  return {{"reservoir_uf", model.supply.reservoir.nominal_uf},
+          {"reservoir_low_mains_uf", model.supply.reservoir.minimum_uf()},
           {"levels", levels},
-          {"regulates", simulation.at(MainsLevel::low) &&
-                            simulation.at(MainsLevel::low)->output_min_v >= regulation_fraction * model.vout},
+          {"regulates", low && output_fall(model, *low) == OutputFall::none},
           {"failures", failures}};
 }
 

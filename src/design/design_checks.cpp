@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <limits>
 
+#include "design/diode_models.h"
 #include "design/resistor_series.h"
 
 namespace qn {
 namespace {
 
 using enum CheckStatus;
+
+constexpr double bridge_current_share = 0.6;  // of its rating, for a bridge that runs cool
 
 // A figure for a sentence: three significant digits, whole numbers from 1000 on.
 std::string figure(double value) {
@@ -95,103 +98,273 @@ CheckStatus grade_at_least(double value, double pass_limit, double warn_limit) {
   return fail;
 }
 
+// A current against a rating, with the slack that lets a single-precision
+// figure equal its rating.
+double slack(double rating) { return rating * (1 + rating_slack); }
+
+CheckStatus worse(CheckStatus a, CheckStatus b) { return static_cast<int>(a) > static_cast<int>(b) ? a : b; }
+
+std::string part_of(std::string_view part) { return std::string(part); }
+
+const OperatingPoint& at(const DesignModel& m, PointName name) { return m.supply.point(name); }
+
+// Said after every figure that leans on the transformer's regulation law.
+std::string regulation_said(const DesignModel& m) {
+  return m.supply.transformer.regulation_assumed ? ", with the transformer's regulation assumed" : "";
+}
+
+std::string percent_of(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %%", fraction * 100);
+  return text;
+}
+
+std::string transformer_named(const TransformerChoice& t) {
+  return rated(t.secondary_v) + " V " + rated(t.va) + " VA transformer";
+}
+
+CheckResult transformer(const DesignModel& m) {
+  const TransformerChoice& t = m.supply.transformer;
+  const RectifierPoint& nominal = at(m, PointName::nominal_full).figures;
+  const RectifierPoint& low = at(m, PointName::low_full).figures;
+  CheckResult check{"transformer", pass, {}, {}};
+  check.figures = {{"secondary_v", t.secondary_v},
+                   {"va", t.va},
+                   {"regulation", t.regulation},
+                   {"regulation_assumed", t.regulation_assumed},
+                   {"emf_v", t.emf_v},
+                   {"source_ohm", t.source_ohm},
+                   {"secondary_rms_a", nominal.secondary_rms_a}};
+  const std::string regulation =
+      "regulation " + percent_of(t.regulation) + (t.regulation_assumed ? " assumed; --regulation sets it" : "");
+  const std::string described = rated(t.secondary_v) + " V RMS at full load, " + rated(t.va) + " VA (" + regulation +
+                                "): an EMF of " + volts(t.emf_v) + " behind " + ohms(t.source_ohm);
+  const double needed_va = nominal.secondary_rms_a ? t.secondary_v * *nominal.secondary_rms_a : 0;
+  const std::string current =
+      nominal.secondary_rms_a ? "; " + amperes(*nominal.secondary_rms_a) + " RMS at nominal mains, " +
+                                    figure(needed_va) + " VA of its " + rated(t.va)
+                              : "; it cannot carry the load at all";
+  if (m.supply.failure) {
+    check.status = fail;
+    check.summary = described + ": the supply could not be solved (" + *m.supply.failure + ")";
+    return check;
+  }
+  if (!t.user_given) {
+    if (t.found) {
+      check.summary = described + current;
+      return check;
+    }
+    check.status = fail;
+    if (t.meets_trough) {
+      check.summary = "no transformer of up to " + rated(t.va) + " VA carries it: the largest, " +
+                      transformer_named(t) + ", would need " + figure(needed_va) +
+                      " VA; lower the load current or share it between two supplies";
+    } else {
+      check.summary = "no transformer of up to " + rated(t.secondary_v) + " V and " + rated(t.va) +
+                      " VA keeps the input above the " + volts(m.vneed) +
+                      " the stage needs at low mains; lower the load current";
+    }
+    return check;
+  }
+  const std::string named = "the " + transformer_named(t);
+  const std::string trough = "at low mains the input falls to " + volts(low.trough_v);
+  if (t.meets_trough && t.meets_va) {
+    check.summary = described + current;
+  } else if (t.meets_va && t.above_dropout) {
+    check.status = warn;
+    check.summary = named + ": " + trough + ", within 0.3 V of the " + volts(m.vneed) +
+                    " needed; the next secondary up, or a larger reservoir (--ripple), gives margin" + current;
+  } else {
+    check.status = fail;
+    std::string reasons;
+    if (!t.meets_va) {
+      reasons = "it needs " + (nominal.secondary_rms_a ? figure(needed_va) + " VA" : std::string("more current")) +
+                ", more than its " + rated(t.va) + " VA: choose a larger rating";
+    }
+    if (!t.above_dropout) {
+      reasons += std::string(reasons.empty() ? "" : "; and ") + trough + ", below the " + volts(m.vneed) +
+                 " needed: choose a higher secondary";
+    }
+    check.summary = named + ": " + reasons;
+  }
+  return check;
+}
+
+CheckResult input_range(const DesignModel& m) {
+  CheckResult check{"input-range",
+                    info,
+                    {},
+                    {{"low_v", m.vtrough},
+                     {"high_v", m.vmax},
+                     {"table_low_v", m.table_low_v},
+                     {"table_high_v", m.table_high_v}}};
+  const std::string table = m.kind == DesignKind::adjustable ? "the table's input voltage is " + volts(m.table_low_v)
+                                                             : "the table's range is " + rated(m.table_low_v) +
+                                                                   " to " + rated(m.table_high_v) + " V";
+  check.summary = "from " + volts(m.vtrough) + " (low mains, full load) to " + volts(m.vmax) +
+                  " (high mains, no load); " + table + regulation_said(m);
+  return check;
+}
+
 CheckResult input_max(const DesignModel& m) {
   CheckResult check{"input-max", pass, {}, {}};
   const RegulatorData& ic = *m.regulator;
-  const std::string peak = volts(m.vmax) + " at high mains";
+  const std::string peak = volts(m.vmax) + " at high mains with no load";
+  const std::string lower = "; a larger VA rating (less regulation) or a lower secondary keeps it down";
   if (ic.max_input_v) {
     const Rating limit = *ic.max_input_v;
     check.status = grade_at_most(m.vmax, 0.9 * limit.value, limit.value);
     check.figures = {{"value_v", m.vmax}, {"limit_v", limit.value}};
-    const std::string of = " the " + std::string(ic.part) + "'s " + rated(limit.value) + " V maximum input";
+    const std::string of = " the " + part_of(ic.part) + "'s " + rated(limit.value) + " V maximum input";
     if (check.status == pass) check.summary = peak + ", within" + of;
-    if (check.status == warn) check.summary = peak + ", within 10 % of" + of + ": a mains surge can exceed it";
-    if (check.status == fail) check.summary = peak + ", above" + of + ": choose a lower input voltage";
+    if (check.status == warn) check.summary = peak + ", within 10 % of" + of + ": a mains surge can exceed it" + lower;
+    if (check.status == fail) check.summary = peak + ", above" + of + lower;
+    check.summary += regulation_said(m);
     return with_assumptions_said(check, {{"the maximum input of " + rated(limit.value) + " V", &*ic.max_input_v}});
   }
   const double limit = lm317_input_output_max;
   check.figures = {{"value_v", m.vmax}, {"limit_v", limit}};
   if (m.vmax <= limit) {
-    check.summary = peak + ": even a shorted output keeps the " + std::string(ic.part) + " within its " + rated(limit) +
+    check.summary = peak + ": even a shorted output keeps the " + part_of(ic.part) + " within its " + rated(limit) +
                     " V input-output limit";
   } else if (m.vmax - m.vout <= limit) {
     check.status = warn;
     check.summary = peak + ": within the " + rated(limit) + " V input-output limit in use, but a shorted output puts " +
-                    volts(m.vmax) + " across the " + std::string(ic.part);
+                    volts(m.vmax) + " across the " + part_of(ic.part);
   } else {
     check.status = fail;
-    check.summary = peak + " is " + volts(m.vmax - m.vout) + " above the output, beyond the " + std::string(ic.part) +
-                    "'s " + rated(limit) + " V input-output limit";
+    check.summary = peak + " is " + volts(m.vmax - m.vout) + " above the output, beyond the " + part_of(ic.part) +
+                    "'s " + rated(limit) + " V input-output limit" + lower;
   }
+  check.summary += regulation_said(m);
   return check;
 }
 
 CheckResult headroom(const DesignModel& m) {
-  const double margin = m.vlo - m.vneed;
-  CheckResult check{"headroom", grade_at_least(margin, 0.5, 0), {}, {{"value_v", margin}}};
+  const double margin = m.vtrough - m.vneed;
+  CheckResult check{"headroom", grade_at_least(margin, 0.3, 0), {}, {{"value_v", margin}}};
   const std::string need =
       "the " + volts(m.vneed) + " the stage needs (output, dropout" + std::string(m.boosted ? ", VBE" : "") + ")";
-  if (check.status == pass)
-    check.summary = "the input's low end, " + volts(m.vlo) + ", is " + volts(margin) + " above " + need;
+  const std::string falls = "at low mains and full load the input falls to " + volts(m.vtrough) + ", ";
+  if (check.status == pass) check.summary = falls + volts(margin) + " above " + need;
   if (check.status == warn) {
-    check.summary = "the input's low end, " + volts(m.vlo) + ", is only " + volts(margin) + " above " + need +
-                    ": ripple or a mains dip makes it drop out";
+    check.summary = falls + "only " + volts(margin) + " above " + need +
+                    ": a deeper dip drops it out; a higher secondary or a larger reservoir (--ripple) gives margin";
   }
   if (check.status == fail) {
-    check.summary = "the input's low end, " + volts(m.vlo) + ", is " + volts(-margin) + " below " + need +
-                    ": it drops out of regulation; use a higher input voltage";
+    check.summary = falls + volts(-margin) + " below " + need +
+                    ": it drops out of regulation; use a higher secondary (--transformer) or a larger reservoir "
+                    "(--ripple)";
   }
+  check.summary += regulation_said(m);
   return with_assumptions_said(check,
                                {{"the dropout of " + rated(m.regulator->dropout_v.value) + " V", &m.regulator->dropout_v}});
 }
 
-CheckResult reservoir(const DesignModel& m, const Assumptions& a) {
-  CheckResult check{"reservoir", pass, {}, {{"value_v", m.delta_v}, {"capacitance_uf", m.reservoir_uf}}};
-  if (m.delta_v >= 1) {
-    check.summary = "ripple of " + volts(m.delta_v) + " allowed at low mains: a reservoir of at least " +
-                    figure(*m.reservoir_uf) + " \u00b5F at " + std::to_string(a.mains_hz) + " Hz";
-  } else if (m.delta_v > 0) {
-    check.status = warn;
-    check.summary = "only " + volts(m.delta_v) + " of ripple allowed at low mains: it takes " +
-                    figure(*m.reservoir_uf) + " \u00b5F, and the stage drops out with any less";
-  } else {
-    check.status = fail;
-    check.summary = "at low mains the peak, " + volts(m.vhi * (1 - a.mains_tolerance)) + ", is not above the " +
-                    volts(m.vneed) + " needed: no reservoir is large enough; use a higher input voltage";
+CheckResult reservoir(const DesignModel& m) {
+  const ReservoirDesign& r = m.supply.reservoir;
+  double ripple_rms = 0;
+  for (const PointName name : {PointName::low_full, PointName::nominal_full, PointName::high_full}) {
+    ripple_rms = std::max(ripple_rms, at(m, name).figures.ripple_rms_a.value_or(0));
   }
+  const RectifierPoint& nominal = at(m, PointName::nominal_full).figures;
+  const double ripple_v = nominal.peak_v - nominal.trough_v;
+  CheckResult check{"reservoir",
+                    info,
+                    {},
+                    {{"capacitance_uf", r.nominal_uf},
+                     {"tolerance", r.tolerance},
+                     {"voltage_rating_v", r.voltage_rating_v},
+                     {"ripple_rms_a", ripple_rms},
+                     {"ripple_v", ripple_v}}};
+  const std::string rating = r.voltage_rating_v ? rated(*r.voltage_rating_v) + " V"
+                                                : "no listed rating up to 100 V suffices for " + volts(m.vmax);
+  check.summary = figure(r.nominal_uf) + " \u00b5F \u221220 %, " + rating + ", for " + volts(r.ripple_target_v) +
+                  " of ripple: " + volts(ripple_v) + " at nominal mains; choose one rated for " +
+                  amperes(ripple_rms) + " RMS of ripple current";
   return check;
 }
 
-CheckResult regulator_current(const DesignModel& m) {
-  const double rated_a = m.regulator->rated_a;
-  CheckResult check{"regulator-current",
-                    grade_at_most(m.regulator_a, rated_a, 1.5 * rated_a),
+CheckResult bridge(const DesignModel& m, const Assumptions& a) {
+  const BridgeData& part = *m.supply.bridge;
+  const TransformerChoice& t = m.supply.transformer;
+  const DiodeModel* model = find_diode_model(part.spice_model);
+  const double series = t.source_ohm + 2 * (model ? model->series_ohm : 0);
+  const double surge = std::sqrt(2.0) * t.emf_v * (1 + a.mains_tolerance) / series;
+  const double current = m.supply.conditions.full_a;
+  CheckResult check{"bridge",
+                    pass,
                     {},
-                    {{"value_a", m.regulator_a}, {"limit_a", rated_a}}};
-  const std::string part = std::string(m.regulator->part);
-  const std::string through = amperes(m.regulator_a) + " through the " + part;
-  if (check.status == pass) check.summary = through + ", within its " + rated(rated_a) + " A rating";
-  if (check.status == warn) {
-    check.summary =
-        through + ", above its " + rated(rated_a) + " A rating: it runs at its current limit; choose a larger part";
-  }
-  if (check.status == fail) {
-    check.summary = through + ", more than 1.5 × its " + rated(rated_a) +
-                    " A rating: it limits the current and the output falls; choose a larger part";
-  }
+                    {{"part", std::string(part.part)},
+                     {"value_a", current},
+                     {"limit_a", part.rated_a},
+                     {"reverse_v", m.vmax},
+                     {"reverse_limit_v", part.reverse_v},
+                     {"surge_a", surge},
+                     {"surge_limit_a", part.surge_a}}};
+  const CheckStatus by_current = grade_at_most(current, slack(bridge_current_share * part.rated_a), slack(part.rated_a));
+  const CheckStatus by_reverse = grade_at_least(part.reverse_v, 1.25 * m.vmax, m.vmax);
+  const CheckStatus by_surge = grade_at_most(surge, part.surge_a, 1.5 * part.surge_a);
+  check.status = worse(worse(by_current, by_reverse), by_surge);
+  check.summary = part_of(part.part) + ": " + amperes(current) + " of its " + rated(part.rated_a) + " A, " +
+                  volts(m.vmax) + " reverse of " + rated(part.reverse_v) + " V, a switch-on surge of up to " +
+                  amperes(surge) + " of " + rated(part.surge_a) + " A";
+  std::vector<std::string> advice;
+  if (by_current == warn) advice.push_back("above 60 % of its rating it runs hot: a larger bridge");
+  if (by_current == fail) advice.push_back("above its rating: it needs two supplies");
+  if (by_reverse != pass) advice.push_back("a higher reverse rating");
+  if (by_surge == warn) advice.push_back("an inrush limiter (an NTC thermistor in the primary) for the surge");
+  if (by_surge == fail) advice.push_back("the surge is beyond it even with margin: an inrush limiter and a larger bridge");
+  if (part.module) advice.push_back("bolt it to a heatsink");
+  for (std::size_t i = 0; i < advice.size(); ++i) check.summary += (i == 0 ? "; " : ", ") + advice[i];
+  if (part.model_assumed) check.summary += " (its forward drop assumed, fitted to one datasheet figure)";
   return check;
+}
+
+CheckResult regulator_current(const DesignModel& m, std::optional<double> simulated_a) {
+  const RegulatorData& ic = *m.regulator;
+  const double rated_a = ic.rated_a;
+  const double typical = ic.limit_typical_a.value;
+  const double value = std::max(m.regulator_a, simulated_a.value_or(0));
+  const double b = m.boosted ? 1 : 0;
+  const double differential = m.vpeak_full - b * base_emitter_v - m.vout;
+  CheckStatus status = pass;
+  if (value > slack(rated_a)) {
+    status = value <= slack(std::min(1.5 * rated_a, typical)) && differential <= 15 ? warn : fail;
+  }
+  CheckResult check{"regulator-current",
+                    status,
+                    {},
+                    {{"value_a", value}, {"limit_a", rated_a}, {"limit_typical_a", typical}, {"differential_v", differential}}};
+  const std::string part = part_of(ic.part);
+  const std::string through = amperes(value) + (simulated_a && *simulated_a > m.regulator_a ? " (simulated)" : "") +
+                              " through the " + part;
+  const std::string relief = m.boosted ? "a pass transistor of higher gain takes more of it"
+                                       : "a regulator rated for it, or a pass transistor, carries it";
+  if (status == pass) check.summary = through + ", within its " + rated(rated_a) + " A rating";
+  if (status == warn) {
+    check.summary = through + ", above its " + rated(rated_a) + " A rating: it relies on the part's typical " +
+                    rated(typical) + " A current limit (" + volts(differential) +
+                    " across it), which is not guaranteed; " + relief;
+  }
+  if (status == fail) {
+    check.summary = through + ", above its " + rated(rated_a) + " A rating and beyond what its current limit gives" +
+                    (differential > 15 ? " with " + volts(differential) + " across it" : std::string()) +
+                    ": it current-limits and the output falls; " + relief;
+  }
+  return with_assumptions_said(check, {{"the typical current limit of " + rated(typical) + " A", &ic.limit_typical_a}});
 }
 
 CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
   const RegulatorData& ic = *m.regulator;
-  const double b = m.boosted ? 1 : 0;
-  const double drop = std::max(m.vavg - b * base_emitter_v - m.vout, 0.0);
-  const double power = drop * m.regulator_a + m.vavg * ic.quiescent_a.value;
+  const double power = m.regulator_w;
   const double ta = a.ambient_c;
-  const std::string part = std::string(ic.part);
+  const std::string part = part_of(ic.part);
   CheckResult check{"regulator-heat", pass, {}, {}};
-  const std::string dissipated = watts(power) + " in the " + part;
+  const std::string dissipated = watts(power) + " in the " + part + " at high mains";
   const Leaned quiescent{"the quiescent current of " + rated(ic.quiescent_a.value * 1000) + " mA", &ic.quiescent_a};
+  const std::string relief = m.boosted ? "a lower secondary (--transformer) cuts the heat"
+                                       : "share the heat with a pass transistor";
   if (!ic.theta_jc) {
     const double junction = ta + power * ic.theta_ja;
     check.status = grade_at_most(junction, ic.tj_max_c - 15, ic.tj_max_c);
@@ -203,8 +376,8 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
     if (check.status == warn)
       check.summary = dissipated + tj + ", within 15 \u00b0C of its " + rated(ic.tj_max_c) + " \u00b0C limit";
     if (check.status == fail) {
-      check.summary =
-          dissipated + tj + ", above its " + rated(ic.tj_max_c) + " \u00b0C limit: it shuts down; choose a larger part";
+      check.summary = dissipated + tj + ", above its " + rated(ic.tj_max_c) +
+                      " \u00b0C limit: it shuts down; a regulator in a TO-220 case on a heatsink carries it";
     }
     return with_assumptions_said(check, {quiescent});
   }
@@ -221,22 +394,24 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
   check.status = grade_at_least(*sink, 2, 0.5);
   const std::string needs = dissipated + ": needs a heatsink of " + figure(*sink) + " \u00b0C/W or better";
   if (check.status == pass) check.summary = needs;
-  if (check.status == warn) check.summary = needs + ", a large one; share the heat with a pass transistor";
+  if (check.status == warn) check.summary = needs + ", a large one; " + relief;
   if (check.status == fail) {
-    check.summary = *sink > 0 ? needs + ", more than any practical heatsink: share the heat with a pass transistor"
-                              : dissipated + ": no heatsink keeps it below " + rated(ic.tj_max_c) + " \u00b0C";
+    check.summary = *sink > 0 ? needs + ", more than any practical heatsink: " + relief
+                              : dissipated + ": no heatsink keeps it below " + rated(ic.tj_max_c) + " \u00b0C; " + relief;
   }
   return with_assumptions_said(check, {quiescent, junction_to_case});
 }
 
-CheckResult pass_transistor_current(const DesignModel& m) {
+CheckResult pass_transistor_current(const DesignModel& m, std::optional<double> simulated_a) {
   const TransistorData& q = *m.transistor;
+  const double value = std::max(m.collector_a, simulated_a.value_or(0));
   CheckResult check{"pass-transistor-current",
-                    grade_at_most(m.collector_a, 0.8 * q.ic_max_a, q.ic_max_a),
+                    grade_at_most(value, slack(0.8 * q.ic_max_a), slack(q.ic_max_a)),
                     {},
-                    {{"value_a", m.collector_a}, {"limit_a", q.ic_max_a}}};
-  const std::string part = std::string(q.part);
-  const std::string carries = amperes(m.collector_a) + " in the " + part + "'s collector";
+                    {{"value_a", value}, {"limit_a", q.ic_max_a}}};
+  const std::string part = part_of(q.part);
+  const std::string carries = amperes(value) + (simulated_a && *simulated_a > m.collector_a ? " (simulated)" : "") +
+                              " in the " + part + "'s collector";
   if (check.status == pass) check.summary = carries + ", within its " + rated(q.ic_max_a) + " A";
   if (check.status == warn) check.summary = carries + ", within 20 % of its " + rated(q.ic_max_a) + " A maximum";
   if (check.status == fail) {
@@ -248,16 +423,16 @@ CheckResult pass_transistor_current(const DesignModel& m) {
 
 CheckResult pass_transistor_heat(const DesignModel& m, const Assumptions& a) {
   const TransistorData& q = *m.transistor;
-  const double power = std::max(m.vavg - m.vout, 0.0) * m.collector_a;
+  const double power = m.transistor_w;
   std::optional<double> sink;
   CheckResult check{"pass-transistor-heat", pass, {}, {}};
   const std::string shorted = "; a shorted output destroys Q1, as nothing limits its current";
   if (power > 0) {
-    sink = (150 - a.ambient_c) / power - q.theta_jc - case_to_sink(Package::to3);
+    sink = (q.junction_limit_c - a.ambient_c) / power - q.theta_jc - case_to_sink(Package::to3);
     check.status = grade_at_least(*sink, 1, 0.3);
   }
   check.figures = {{"power_w", power}, {"heatsink_c_per_w", sink}};
-  const std::string in_q = watts(power) + " in the " + std::string(q.part);
+  const std::string in_q = watts(power) + " in the " + part_of(q.part);
   if (!sink) {
     check.summary = in_q + ": no heatsink needed" + shorted;
   } else if (check.status == fail) {
@@ -270,9 +445,7 @@ CheckResult pass_transistor_heat(const DesignModel& m, const Assumptions& a) {
 }
 
 CheckResult sense_resistor(const DesignModel& m) {
-  const double turn_on_a = base_emitter_v / sense_ohm;
-  const double power =
-      m.iload > turn_on_a ? base_emitter_v * base_emitter_v / sense_ohm : m.iload * m.iload * sense_ohm;
+  const double power = m.sense_w;
   constexpr std::array ratings{0.5, 1.0, 2.0, 3.0, 5.0, 10.0, 25.0};
   std::optional<double> rating;
   for (const double watts_rated : ratings) {
@@ -289,28 +462,12 @@ CheckResult sense_resistor(const DesignModel& m) {
 
 CheckResult diode_rating(const DesignModel& m) {
   const double limit = m.diode->reverse_v;
-  CheckResult check{"diode-rating", pass, {}, {{"value_v", m.vmax}, {"limit_v", limit}}};
-  if (limit >= 1.25 * m.vmax) {
-    check.status = pass;
-  } else if (limit >= m.vmax) {
-    check.status = warn;
-  } else {
-    check.status = fail;
-  }
+  CheckResult check{"diode-rating", grade_at_least(limit, 1.25 * m.vmax, m.vmax), {}, {{"value_v", m.vmax}, {"limit_v", limit}}};
   const std::string against =
-      volts(m.vmax) + " peak against the " + std::string(m.diode->part) + "'s " + rated(limit) + " V reverse rating";
+      volts(m.vmax) + " peak against the " + part_of(m.diode->part) + "'s " + rated(limit) + " V reverse rating";
   if (check.status == pass) check.summary = against;
-  if (check.status == warn) check.summary = against + ": less than 25 % to spare; a 100 V part is safer";
-  if (check.status == fail) check.summary = against + ": use a diode of a higher reverse voltage";
-  return check;
-}
-
-CheckResult transformer(const DesignModel& m) {
-  const double va = m.secondary_v * m.secondary_a;
-  CheckResult check{
-      "transformer", info, {}, {{"secondary_v", m.secondary_v}, {"secondary_a", m.secondary_a}, {"va", va}}};
-  check.summary = "secondary of " + volts(m.secondary_v) + " RMS at " + amperes(m.secondary_a) + " RMS, " + figure(va) +
-                  " VA (a bridge of two 1 V drops, a capacitor-input filter)";
+  if (check.status == warn) check.summary = against + ": less than 25 % to spare; a 400 V part (1N4004, 1N5404) is safer";
+  if (check.status == fail) check.summary = against + ": use a 400 V part (1N4004, 1N5404)";
   return check;
 }
 
@@ -336,7 +493,8 @@ double adjustable_output(double r2_ohms) {
 CheckResult pot_reach(const DesignModel& m, const DesignRecord& record, const Assumptions& a) {
   const double needed = std::max((m.vout / lm317_vref_minimum - 1) * lm317_r1_ohms, 0.0);
   const double pot = record.r2_chosen;
-  const double top = std::min(adjustable_output(pot), m.vhi - m.regulator->dropout_v.value);
+  const double b = m.boosted ? 1 : 0;
+  const double top = std::min(adjustable_output(pot), m.vtrough - m.regulator->dropout_v.value - b * base_emitter_v);
   CheckResult check{"pot-reach", pass, {}, {{"needed_ohm", needed}, {"top_v", top}}};
   const std::string reach = "needs " + ohms(needed) + " for a reference as low as 1.20 V; the " + ohms(pot) +
                             " potentiometer reaches " + volts(top);
@@ -399,20 +557,22 @@ std::string_view check_status_name(CheckStatus status) {
 }
 
 std::vector<CheckResult> check_design(const DesignModel& model, const DesignRecord& record,
-                                      const Assumptions& assumptions) {
+                                      const Assumptions& assumptions, const MeasuredCurrents& measured) {
   std::vector<CheckResult> checks;
+  checks.push_back(transformer(model));
+  checks.push_back(input_range(model));
   checks.push_back(input_max(model));
   checks.push_back(headroom(model));
-  checks.push_back(reservoir(model, assumptions));
-  checks.push_back(regulator_current(model));
+  checks.push_back(reservoir(model));
+  checks.push_back(bridge(model, assumptions));
+  checks.push_back(regulator_current(model, measured.regulator_a));
   checks.push_back(regulator_heat(model, assumptions));
   if (model.boosted) {
-    checks.push_back(pass_transistor_current(model));
+    checks.push_back(pass_transistor_current(model, measured.collector_a));
     checks.push_back(pass_transistor_heat(model, assumptions));
     checks.push_back(sense_resistor(model));
   }
   checks.push_back(diode_rating(model));
-  checks.push_back(transformer(model));
   if (model.kind == DesignKind::adjustable) {
     checks.push_back(minimum_load(model));
     checks.push_back(pot_reach(model, record, assumptions));

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "design/design_model.h"
@@ -12,10 +13,24 @@ enum class CheckStatus { pass, warn, fail, info };
 
 std::string_view check_status_name(CheckStatus status);
 
-// One named figure of a check; none where the figure does not apply.
+// One named figure of a check: a number, none where it does not apply (null
+// in JSON), a yes or no, or a part's name.
 struct CheckFigure {
+  using Value = std::variant<std::monostate, double, bool, std::string>;
   std::string_view key;  // e.g. "value_v", "heatsink_c_per_w"
-  std::optional<double> value;
+  Value value;
+
+  CheckFigure(std::string_view name, std::optional<double> number)
+      : key(name), value(number ? Value(*number) : Value()) {}
+  CheckFigure(std::string_view name, double number) : key(name), value(number) {}
+  CheckFigure(std::string_view name, bool flag) : key(name), value(flag) {}
+  CheckFigure(std::string_view name, std::string text) : key(name), value(std::move(text)) {}
+
+  // The number, when the figure is one.
+  std::optional<double> number() const {
+    if (const double* n = std::get_if<double>(&value)) return *n;
+    return std::nullopt;
+  }
 };
 
 struct CheckResult {
@@ -25,10 +40,17 @@ struct CheckResult {
   std::vector<CheckFigure> figures;
 };
 
-// Every check that applies to the design, in a fixed order: input limits,
-// headroom, ripple, currents, heat, ratings. Pure: reads only its arguments.
+// Every check that applies to the design, in a fixed order: the supply, input
+// limits, headroom, currents, heat, ratings. Pure: reads only its arguments.
+// Currents a simulation measured (the largest mean of its mains levels),
+// graded beside the model's by the same rules.
+struct MeasuredCurrents {
+  std::optional<double> regulator_a;
+  std::optional<double> collector_a;
+};
+
 std::vector<CheckResult> check_design(const DesignModel& model, const DesignRecord& record,
-                                      const Assumptions& assumptions);
+                                      const Assumptions& assumptions, const MeasuredCurrents& measured = {});
 
 // "fail" if a check fails, else "warn" if one warns, else "pass".
 CheckStatus overall_verdict(const std::vector<CheckResult>& checks);

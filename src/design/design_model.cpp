@@ -1,5 +1,6 @@
 #include "design/design_model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -29,7 +30,8 @@ std::optional<InputRange> parse_input_range(std::string_view text) {
   return InputRange{*low, *high};
 }
 
-DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assumptions& assumptions) {
+DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assumptions& assumptions,
+                         const SupplyOptions& supply_options) {
   DesignModel model;
   model.kind = kind;
   model.regulator = find_regulator(record.regulator_part);
@@ -45,33 +47,50 @@ DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assu
   model.iload = record.load_current;
 
   if (kind == DesignKind::adjustable) {
-    model.vhi = model.vlo = record.input_voltage;
+    model.table_low_v = model.table_high_v = record.input_voltage;
+    model.divider_a = lm317_vref_typical / lm317_r1_ohms + lm317_iadj_typical;
   } else {
     const auto range = parse_input_range(record.input_range);
     if (!range) throw std::invalid_argument("cannot read the input range '" + record.input_range + "'");
-    model.vlo = range->low;
-    model.vhi = range->high;
+    model.table_low_v = range->low;
+    model.table_high_v = range->high;
   }
 
-  const double t = assumptions.mains_tolerance;
+  const RegulatorData& ic = *model.regulator;
   const double b = model.boosted ? 1 : 0;
-  model.vneed = model.vout + model.regulator->dropout_v.value + b * base_emitter_v;
-  model.vmax = model.vhi * (1 + t);
-  model.delta_v = model.vhi * (1 - t) - model.vneed;
-  model.vavg = model.vmax - std::max(model.delta_v, 0.0) / 2;
+  model.vneed = model.vout + ic.dropout_v.value + b * base_emitter_v;
+
+  SupplyConditions conditions;
+  conditions.need_v = model.vneed;
+  conditions.full_a = model.iload + ic.quiescent_a.value + model.divider_a;
+  conditions.none_a = ic.quiescent_a.value + model.divider_a;
+  conditions.ambient_c = assumptions.ambient_c;
+  conditions.mains_hz = assumptions.mains_hz;
+  conditions.mains_tolerance = assumptions.mains_tolerance;
+  conditions.options = supply_options;
+  model.supply = design_supply(conditions);
+  model.vtrough = model.supply.point(PointName::low_full).figures.trough_v;
+  model.vmax = model.supply.point(PointName::high_none).figures.peak_v;
+  model.vavg = model.supply.point(PointName::high_full).figures.mean_v;
+  model.vpeak_full = model.supply.point(PointName::high_full).figures.peak_v;
 
   // Below VBE/R the sense resistor cannot turn the pass transistor on: the regulator carries it all.
-  const double turn_on_a = base_emitter_v / sense_ohm;
+  model.turn_on_a = base_emitter_v / sense_ohm;
   model.regulator_a = model.iload;
-  if (model.boosted && model.iload > turn_on_a) {
-    model.beta = minimum_gain(*model.transistor, model.iload - turn_on_a);
-    model.regulator_a = (model.iload + model.beta * turn_on_a) / (model.beta + 1);
+  if (model.boosted && model.iload > model.turn_on_a) {
+    model.beta = minimum_gain(*model.transistor, model.iload - model.turn_on_a);
+    model.regulator_a = (model.iload + model.beta * model.turn_on_a) / (model.beta + 1);
   }
   model.collector_a = model.iload - model.regulator_a;
+  if (kind == DesignKind::adjustable) model.regulator_a += lm317_vref_typical / lm317_r1_ohms;
 
-  if (model.delta_v > 0) model.reservoir_uf = model.iload / (2 * assumptions.mains_hz * model.delta_v) * 1e6;
-  model.secondary_v = (model.vhi + 2 * bridge_diode_v) / std::sqrt(2.0);
-  model.secondary_a = 1.61 * model.iload;
+  model.regulator_w = std::max(model.vavg - b * base_emitter_v - model.vout, 0.0) * model.regulator_a +
+                      model.vavg * ic.quiescent_a.value;
+  if (model.boosted) {
+    model.transistor_w = std::max(model.vavg - model.vout, 0.0) * model.collector_a;
+    model.sense_w = model.iload > model.turn_on_a ? base_emitter_v * base_emitter_v / sense_ohm
+                                                  : model.iload * model.iload * sense_ohm;
+  }
   return model;
 }
 

@@ -25,6 +25,8 @@ struct RegulatorData {
   double tj_max_c;
   Rating quiescent_a;                // current from input to ground
   std::optional<double> min_load_a;  // the least load that keeps it regulating (LM317)
+  Rating limit_typical_a;            // where its current limit typically sets in
+  std::string_view spice_model;      // the family's subcircuit in the device library
   std::string_view source;
 };
 
@@ -38,6 +40,8 @@ struct TransistorData {
   double ic_max_a;
   double theta_jc;                  // °C/W, TO-3
   std::span<const GainPoint> gain;  // minimum hFE by collector current, ascending
+  double junction_limit_c;          // the design limit, kept below the datasheet's maximum
+  std::string_view spice_model;
   std::string_view source;
 };
 
@@ -45,6 +49,20 @@ struct DiodeData {
   std::string_view part;
   double reverse_v;
   double forward_a;
+  std::string_view spice_model;
+  std::string_view source;
+};
+
+// A bridge rectifier: four diodes, or a module made to be bolted to a heatsink.
+struct BridgeData {
+  std::string_view part;
+  double rated_a;                     // output current, on a heatsink for a module
+  std::optional<double> free_air_a;   // a module's rating without a heatsink
+  double surge_a;                     // IFSM, one half cycle
+  double reverse_v;
+  bool module;
+  std::string_view spice_model;       // its diodes' model in the device library
+  bool model_assumed;                 // fitted to one forward-voltage figure
   std::string_view source;
 };
 
@@ -56,6 +74,10 @@ std::string_view package_name(Package package);
 const RegulatorData* find_regulator(std::string_view part);
 const TransistorData* find_transistor(std::string_view part);
 const DiodeData* find_diode(std::string_view part);
+const BridgeData* find_bridge(std::string_view part);
+
+// The bridges in the order they are chosen: the first that carries the load.
+std::span<const BridgeData> bridges();
 
 // The minimum hFE at `collector_a`: linear between the data points, the first
 // point's value below them, and falling as 1 / Ic (constant gain-bandwidth of

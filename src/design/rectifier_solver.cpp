@@ -330,6 +330,7 @@ RectifierSolution solve_rectifier(const RectifierCircuit& circuit) {
     const double residual = half.end_v - v0;
     if (std::fabs(residual) < settled_v) {
       settled = half;
+      v0 = half.end_v;
       converged = true;
       break;
     }
@@ -365,6 +366,7 @@ RectifierSolution solve_rectifier(const RectifierCircuit& circuit) {
   point.trough_v = settled.trough_v;
   point.peak_v = settled.peak_v;
   point.mean_v = settled.mean_v;
+  point.start_v = v0;
   point.secondary_rms_a = settled.rms_a;
   point.diode_peak_a = settled.peak_a;
   point.ripple_rms_a = std::sqrt(std::max(0.0, settled.rms_a * settled.rms_a - circuit.load_a * circuit.load_a));

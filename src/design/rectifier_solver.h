@@ -26,6 +26,7 @@ struct RectifierPoint {
   double trough_v = 0;
   double peak_v = 0;
   double mean_v = 0;
+  double start_v = 0;  // at the source's zero crossing, where a simulation can start it settled
   std::optional<double> secondary_rms_a;
   std::optional<double> diode_peak_a;
   std::optional<double> ripple_rms_a;  // the reservoir's: sqrt(I_rms² − I²)

@@ -1,6 +1,8 @@
 #include "netlist/design_simulation.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace qn {
@@ -51,6 +53,8 @@ MeasurementReading read_measurements(std::string_view output, bool boosted) {
   };
   std::vector<Wanted> wanted = {
       {input_trough_name, &figures.input_trough_v},   {input_peak_name, &figures.input_peak_v},
+      {first_trough_name, &figures.first_trough_v},   {last_trough_name, &figures.last_trough_v},
+      {reservoir_end_name, &figures.reservoir_end_v}, {regulator_headroom_name, &figures.regulator_headroom_v},
       {output_min_name, &figures.output_min_v},       {output_max_name, &figures.output_max_v},
       {output_ripple_name, &figures.output_ripple_v}, {regulator_current_name, &figures.regulator_a},
       {regulator_power_name, &figures.regulator_w},
@@ -80,60 +84,87 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
                                  const SimulatorSettings& settings) {
   DesignSimulation simulation;
   const Clock::time_point deadline = Clock::now() + settings.time_limit;
+  auto fail = [&](std::string why) {
+    simulation.failure = std::move(why);
+    simulation.levels.clear();
+    return simulation;
+  };
   for (const MainsLevel level : {MainsLevel::low, MainsLevel::nominal, MainsLevel::high}) {
-    SimulatorSettings this_run = settings;
-    this_run.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (this_run.time_limit.count() <= 0) this_run.time_limit = std::chrono::milliseconds(1);
-    const SimulatorRun run = run_simulator(spice_netlist(model, record, assumptions, {.level = level}), this_run);
-    const std::string at_level =
-        run.missing ? std::string() : " (" + std::string(mains_level_name(level)) + " mains)";
-    if (run.failure) {
-      // The limit is for the three runs together: say so, not the part left for this one.
-      if (run.timed_out) {
-        simulation.failure = settings.program + " did not finish within " +
-                             figure(static_cast<double>(settings.time_limit.count()) / 1000, "%g") +
-                             " s and was stopped" + at_level;
-      } else {
-        simulation.failure = *run.failure + at_level;
+    LevelSimulation simulated{level, {}, 0, 0};
+    NetlistRun netlist_run{.level = level};
+    bool settled = false;
+    while (!settled && simulated.runs < most_runs_per_level) {
+      SimulatorSettings this_run = settings;
+      this_run.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (this_run.time_limit.count() <= 0) this_run.time_limit = std::chrono::milliseconds(1);
+      const SimulatorRun run = run_simulator(spice_netlist(model, record, assumptions, netlist_run), this_run);
+      const std::string at_level =
+          run.missing ? std::string() : " (" + std::string(mains_level_name(level)) + " mains)";
+      if (run.failure) {
+        // The limit is for the three levels together: say so, not the part left for this one.
+        if (run.timed_out) {
+          return fail(settings.program + " did not finish within " +
+                      figure(static_cast<double>(settings.time_limit.count()) / 1000, "%g") + " s and was stopped" +
+                      at_level);
+        }
+        return fail(*run.failure + at_level);
       }
-      simulation.levels.clear();
-      return simulation;
+      MeasurementReading reading = read_measurements(run.output, model.boosted);
+      if (reading.failure) return fail(*reading.failure + at_level);
+      ++simulated.runs;
+      simulated.cycles += netlist_run.settle_cycles + netlist_run.measured_cycles;
+      simulated.figures = reading.figures;
+      settled = std::fabs(reading.figures.first_trough_v - reading.figures.last_trough_v) <= settled_trough_v;
+      // Run on from where this run left the reservoir.
+      netlist_run.reservoir_start_v = reading.figures.reservoir_end_v;
     }
-    MeasurementReading reading = read_measurements(run.output, model.boosted);
-    if (reading.failure) {
-      simulation.failure = *reading.failure + at_level;
-      simulation.levels.clear();
-      return simulation;
+    if (!settled) {
+      return fail("the reservoir had not settled after " + std::to_string(simulated.cycles) + " cycles at " +
+                  std::string(mains_level_name(level)) + " mains");
     }
-    simulation.levels.push_back({level, reading.figures});
+    simulation.levels.push_back(simulated);
   }
   return simulation;
+}
+
+OutputFall output_fall(const DesignModel& model, const StageMeasurements& figures) {
+  if (figures.output_min_v >= regulation_fraction * model.vout) return OutputFall::none;
+  // In dropout the regulator sits at its dropout voltage; current-limited,
+  // it has more than that across it and still cannot hold the output.
+  const double margin_v = 0.05;
+  return figures.regulator_headroom_v > model.regulator->dropout_v.value + margin_v ? OutputFall::current_limit
+                                                                                    : OutputFall::dropout;
+}
+
+MeasuredCurrents simulated_currents(const DesignSimulation& simulation) {
+  MeasuredCurrents currents;
+  for (const LevelSimulation& simulated : simulation.levels) {
+    currents.regulator_a = std::max(currents.regulator_a.value_or(0), simulated.figures.regulator_a);
+    if (simulated.figures.pass_a) {
+      currents.collector_a = std::max(currents.collector_a.value_or(0), *simulated.figures.pass_a);
+    }
+  }
+  return currents;
 }
 
 std::vector<std::string> simulation_failures(const DesignModel& model, const DesignSimulation& simulation) {
   std::vector<std::string> failures;
   if (simulation.failure) return failures;
-  if (const StageMeasurements* low = simulation.at(MainsLevel::low)) {
-    if (low->output_min_v < regulation_fraction * model.vout) {
-      failures.push_back("the simulated output falls to " + figure(low->output_min_v, "%.3f") +
-                         " V at low mains: the stage drops out");
-    }
-  }
-  double regulator_a = 0;
-  double pass_a = 0;
   for (const LevelSimulation& simulated : simulation.levels) {
-    regulator_a = std::max(regulator_a, simulated.figures.regulator_a);
-    pass_a = std::max(pass_a, simulated.figures.pass_a.value_or(0));
-  }
-  if (regulator_a > model.regulator->rated_a) {
-    failures.push_back("the simulated regulator current " + figure(regulator_a, "%.3g") + " A is above the " +
-                       std::string(model.regulator->part) + "'s rating of " +
-                       figure(model.regulator->rated_a, "%g") + " A");
-  }
-  if (model.transistor && pass_a > model.transistor->ic_max_a) {
-    failures.push_back("the simulated collector current " + figure(pass_a, "%.3g") + " A is above the " +
-                       std::string(model.transistor->part) + "'s rating of " +
-                       figure(model.transistor->ic_max_a, "%g") + " A");
+    const StageMeasurements& m = simulated.figures;
+    const std::string at = " at " + std::string(mains_level_name(simulated.level)) + " mains";
+    switch (output_fall(model, m)) {
+      case OutputFall::none: break;
+      case OutputFall::dropout:
+        failures.push_back("the simulated output falls to " + figure(m.output_min_v, "%.3f") + " V" + at +
+                           ": the input falls to " + figure(m.input_trough_v, "%.3f") + " V and the stage drops out");
+        break;
+      case OutputFall::current_limit:
+        failures.push_back("the simulated output falls to " + figure(m.output_min_v, "%.3f") + " V" + at + ": the " +
+                           std::string(model.regulator->part) + " current-limits at " +
+                           figure(m.regulator_a, "%.3g") + " A");
+        break;
+    }
   }
   return failures;
 }

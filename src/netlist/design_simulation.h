@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "design/design_checks.h"
 #include "design/design_model.h"
 #include "netlist/simulator_run.h"
 #include "netlist/spice_netlist.h"
@@ -17,6 +18,10 @@ struct StageMeasurements {
   double output_min_v = 0;
   double output_max_v = 0;
   double output_ripple_v = 0;
+  double first_trough_v = 0;  // the input's trough over the first measured cycle
+  double last_trough_v = 0;   // and over the last
+  double reservoir_end_v = 0;  // where the run left the reservoir
+  double regulator_headroom_v = 0;  // the least input − output across the regulator
   double regulator_a = 0;  // mean output current of the regulator
   double regulator_w = 0;  // mean dissipation of the regulator
   std::optional<double> pass_a;  // mean collector current of Q1, when there is one
@@ -26,6 +31,8 @@ struct StageMeasurements {
 struct LevelSimulation {
   MainsLevel level = MainsLevel::nominal;
   StageMeasurements figures;
+  int cycles = 0;  // simulated until the reservoir had settled
+  int runs = 0;    // simulator runs that took
 };
 
 // The stage simulated at low, nominal and high mains, or why it could not be.
@@ -45,16 +52,29 @@ struct MeasurementReading {
 MeasurementReading read_measurements(std::string_view output, bool boosted);
 
 // Runs the design's netlist at the three mains levels, one after another,
-// within one time limit for all three.
+// within one time limit for all three. Each level starts where the solved
+// supply settles and runs on, from where it ended, until the troughs of its
+// two measured cycles agree within `settled_trough_v`.
+inline constexpr double settled_trough_v = 0.010;
+inline constexpr int most_runs_per_level = 8;
 DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
                                  const SimulatorSettings& settings);
 
 // The output must stay within this fraction of its set voltage at low mains.
 inline constexpr double regulation_fraction = 0.99;
 
-// What the simulation shows that fails the design whatever the hand model
-// said: the output dropping out at low mains, or a part carrying more than
-// it is rated for at any mains level. One sentence each; empty when none.
+// Why the output fell at a level: too little input, or the current limit.
+enum class OutputFall { none, dropout, current_limit };
+OutputFall output_fall(const DesignModel& model, const StageMeasurements& figures);
+
+// The largest mean currents the simulation measured in the regulator and Q1.
+MeasuredCurrents simulated_currents(const DesignSimulation& simulation);
+
+// What the simulation shows that fails the design: the output falling below
+// its set voltage at a mains level, because the input dropped out or because
+// the regulator current-limits. One sentence each; empty when none. (The
+// simulated currents are graded by the checks, by the same rule as the
+// model's.)
 std::vector<std::string> simulation_failures(const DesignModel& model, const DesignSimulation& simulation);
 
 }  // namespace qn

@@ -7,10 +7,11 @@ namespace qn {
 // built into the program).
 std::string_view device_models_text();
 
-// The library's subcircuit for a regulator, a transistor or a diode part;
-// empty for a part the library does not model.
+// The library's subcircuit or model for a regulator, a transistor, a diode
+// or a bridge part, as the part table names it; empty for a part without one.
 std::string_view regulator_model(std::string_view part);
 std::string_view transistor_model(std::string_view part);
 std::string_view diode_model(std::string_view part);
+std::string_view bridge_model(std::string_view part);
 
 }  // namespace qn

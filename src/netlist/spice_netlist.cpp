@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "netlist/device_models.h"
-#include "netlist/reservoir_choice.h"
 
 namespace qn {
 namespace {
@@ -42,18 +41,6 @@ std::string_view required(std::string_view model, std::string_view kind, std::st
   return model;
 }
 
-double mains_level_factor(MainsLevel level) {
-  switch (level) {
-    case MainsLevel::low:
-      return -1;
-    case MainsLevel::nominal:
-      return 0;
-    case MainsLevel::high:
-      return 1;
-  }
-  return 0;
-}
-
 std::string_view kind_words(DesignKind kind) {
   switch (kind) {
     case DesignKind::positive:
@@ -68,18 +55,6 @@ std::string_view kind_words(DesignKind kind) {
 
 }  // namespace
 
-std::string_view mains_level_name(MainsLevel level) {
-  switch (level) {
-    case MainsLevel::low:
-      return "low";
-    case MainsLevel::nominal:
-      return "nominal";
-    case MainsLevel::high:
-      return "high";
-  }
-  return "";
-}
-
 std::string spice_netlist(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
                           const NetlistRun& run) {
   const MainsLevel level = run.level;
@@ -90,7 +65,13 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   std::string_view transistor;
   if (model.boosted) transistor = required(transistor_model(model.transistor->part), "transistor", model.transistor->part);
 
-  const ReservoirChoice reservoir = choose_reservoir(model, assumptions);
+  const SupplyDesign& supply = model.supply;
+  const std::string_view bridge =
+      required(bridge_model(supply.bridge->part), "bridge", supply.bridge->part);
+  const PointName solved_point = level == MainsLevel::low       ? PointName::low_full
+                                 : level == MainsLevel::nominal ? PointName::nominal_full
+                                                                : PointName::high_full;
+  const double start_v = run.reservoir_start_v.value_or(supply.point(solved_point).figures.start_v);
   const double period_s = 1.0 / assumptions.mains_hz;
   const double settle_s = run.settle_cycles * period_s;
   const double stop_s = (run.settle_cycles + run.measured_cycles) * period_s;
@@ -121,30 +102,33 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   out.add("* mains_level: -1 low mains, 0 nominal, 1 high; mains_tolerance the fraction it varies by.");
   out.add(".param mains_level=", number(mains_level_factor(level)), " mains_tolerance=",
           number(assumptions.mains_tolerance), " mains_hz=", number(assumptions.mains_hz));
-  out.add("* The transformer secondary at nominal mains (V RMS) and its winding resistance (ohm).");
-  out.add(".param secondary_rms=", number(model.secondary_v), " source_ohm=0.05");
-  out.add(".param secondary_peak={secondary_rms*sqrt(2)*(1+mains_level*mains_tolerance)}");
+  out.add("* The transformer: ", number(supply.transformer.secondary_v), " V RMS at full load, ",
+          number(supply.transformer.va), " VA, regulation ", number(supply.transformer.regulation),
+          supply.transformer.regulation_assumed ? " (assumed)" : "", ", as its");
+  out.add("* EMF at nominal mains (V RMS) behind its winding resistance (ohm), the");
+  out.add("* primary's referred to the secondary.");
+  out.add(".param secondary_emf=", number(supply.transformer.emf_v), " source_ohm=",
+          number(supply.transformer.source_ohm));
+  out.add(".param secondary_peak={secondary_emf*sqrt(2)*(1+mains_level*mains_tolerance)}");
   out.add("* The load (A) at the designed output (V); the ambient (deg C).");
   out.add(".param load_current=", single(model.iload), " vout=", single(model.vout), " ambient=",
           number(assumptions.ambient_c));
-  if (reservoir.stated) {
-    out.add("* The reservoir (F). The design leaves no ripple to allow at low mains, so");
-    out.add("* this is the capacitance for 1 V of ripple: expect the output to drop out.");
-  } else {
-    out.add("* The reservoir (F): ", number(std::round(*model.reservoir_uf)),
-            " uF for the design's ripple, rounded up to E6.");
-  }
-  out.add(".param reservoir=", number(reservoir.farads));
-  // A large reservoir takes many cycles to charge from nothing. It starts
-  // 1 V below the trough the hand model expects (the peak less two 1 V bridge
-  // diodes, less the discharge over a half cycle), as the bridge drops more
-  // than that at the charging peaks, and a reservoir below its settled level
-  // charges up faster than one above it runs down.
-  out.add("* Where the reservoir starts (V), to settle in fewer cycles.");
-  out.add(".param reservoir_start={", sign, "max(0, secondary_peak-3-load_current/(2*mains_hz*reservoir))}");
+  out.add("* The reservoir (F) and its tolerance; reservoir_level -1 takes the low end,");
+  out.add("* as the design does at low mains, 0 the nominal value.");
+  out.add(".param reservoir_nominal=", number(supply.reservoir.nominal_uf * 1e-6),
+          " reservoir_tolerance=", number(supply.reservoir.tolerance), " reservoir_level=",
+          level == MainsLevel::low ? "-1" : "0");
+  out.add(".param reservoir={reservoir_nominal*(1+reservoir_level*reservoir_tolerance)}");
+  out.add("* Where the reservoir starts (V): where the supply settles at this mains");
+  out.add("* level, so the run needs no cycles to charge it.");
+  out.add(".param reservoir_start=", sign, number(start_v));
   if (adjustable) {
-    out.add("* The potentiometer R2 (ohm) and where it is set.");
-    out.add(".param pot_ohm=", single(record.r2_chosen), " r2_setting=", single(record.r2_exact));
+    // R2 is set so that the stage delivers its output with the adjustment
+    // pin's current flowing through R2 too, and so its load draws Iload.
+    const double setting =
+        (model.vout - lm317_vref_typical) / (lm317_vref_typical / lm317_r1_ohms + lm317_iadj_typical);
+    out.add("* The potentiometer R2 (ohm) and where it is set for the output.");
+    out.add(".param pot_ohm=", single(record.r2_chosen), " r2_setting=", number(setting));
   }
   if (model.boosted) {
     out.add("* The pass transistor's gain: its minimum hFE at the designed collector current.");
@@ -154,15 +138,15 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   out.add(".options temp={ambient}");
   out.add("");
 
-  out.add("* Transformer secondary and bridge rectifier (the bridge uses the design's diode).");
+  out.add("* Transformer secondary and the bridge rectifier (", supply.bridge->part, ").");
   out.add("Vsec sec_a sec_r SIN(0 {secondary_peak} {mains_hz})");
   out.add("Rsec sec_r sec_b {source_ohm}");
   out.add("* Keeps the secondary from floating while the bridge is off.");
   out.add("Rfloat sec_b 0 1meg");
-  out.add("Dbr1 sec_a ", plus, " ", diode);
-  out.add("Dbr2 sec_b ", plus, " ", diode);
-  out.add("Dbr3 ", minus, " sec_a ", diode);
-  out.add("Dbr4 ", minus, " sec_b ", diode);
+  out.add("Dbr1 sec_a ", plus, " ", bridge);
+  out.add("Dbr2 sec_b ", plus, " ", bridge);
+  out.add("Dbr3 ", minus, " sec_a ", bridge);
+  out.add("Dbr4 ", minus, " sec_b ", bridge);
   out.add("Creservoir input 0 {reservoir} IC={reservoir_start}");
   out.add("");
 
@@ -209,6 +193,7 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   out.add("Bp_input p_input 0 V=", sign, "v(input)");
   out.add("Bp_out p_out 0 V=", sign, "v(out)");
   out.add("Bp_reg_a p_reg_a 0 V=abs(i(Vm_ic1_out))");
+  out.add("Bp_headroom p_headroom 0 V=", sign, "(v(ic1_in)-v(ic1_out))");
   out.add("Bp_reg_w p_reg_w 0 V=v(ic1_in)*i(Vm_ic1_in)+v(ic1_out)*i(Vm_ic1_out)",
           adjustable ? "+v(ic1_adj)*i(Vm_ic1_adj)" : "");
   if (model.boosted) {
@@ -217,13 +202,21 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   }
   out.add("");
 
-  out.add("* ", number(run.settle_cycles), " cycles for the reservoir to settle, then ", number(run.measured_cycles), " measured.");
+  out.add("* ", number(run.settle_cycles), run.settle_cycles == 1 ? " cycle" : " cycles",
+          " for the stage to settle, then ", number(run.measured_cycles),
+          " measured; the troughs of the first and the last measured cycle tell whether the reservoir has settled.");
   out.add(".tran ", number(period_s / 200), " ", number(stop_s), " 0 ", number(period_s / 200), " uic");
   out.add(".meas tran ", input_trough_name, " MIN v(p_input)", window);
+  out.add(".meas tran ", first_trough_name, " MIN v(p_input) FROM=", number(settle_s), " TO=",
+          number(settle_s + period_s));
+  out.add(".meas tran ", last_trough_name, " MIN v(p_input) FROM=", number(stop_s - period_s), " TO=",
+          number(stop_s));
+  out.add(".meas tran ", reservoir_end_name, " FIND v(p_input) AT=", number(stop_s));
   out.add(".meas tran ", input_peak_name, " MAX v(p_input)", window);
   out.add(".meas tran ", output_min_name, " MIN v(p_out)", window);
   out.add(".meas tran ", output_max_name, " MAX v(p_out)", window);
   out.add(".meas tran ", output_ripple_name, " PARAM='", output_max_name, "-", output_min_name, "'");
+  out.add(".meas tran ", regulator_headroom_name, " MIN v(p_headroom)", window);
   out.add(".meas tran ", regulator_current_name, " AVG v(p_reg_a)", window);
   out.add(".meas tran ", regulator_power_name, " AVG v(p_reg_w)", window);
   if (model.boosted) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -6,22 +7,26 @@
 
 namespace qn {
 
-enum class MainsLevel { low, nominal, high };
-
-std::string_view mains_level_name(MainsLevel level);
-
-// What a netlist simulates: the mains level it starts at, and for how long.
-// The reservoir settles over the first cycles and the measurements are taken
-// over the last ones.
+// What a netlist simulates: the mains level, where the reservoir starts, and
+// for how long. At low mains the reservoir is at the low end of its
+// tolerance. It starts where the solved supply settles for that level (or at
+// `reservoir_start_v`, to run on from where a run ended), so one cycle lets
+// the rest of the stage settle, and the measurements are taken over two
+// windows of one cycle each, whose troughs tell whether it has settled.
 struct NetlistRun {
   MainsLevel level = MainsLevel::nominal;
-  int settle_cycles = 6;
+  std::optional<double> reservoir_start_v;  // a magnitude
+  int settle_cycles = 1;
   int measured_cycles = 2;
 };
 
 // The measurements every netlist reports (`.meas` names). The pass
 // transistor's two are there only when the design has one.
 inline constexpr std::string_view input_trough_name = "input_trough";
+inline constexpr std::string_view first_trough_name = "input_trough_first";  // over the first window
+inline constexpr std::string_view last_trough_name = "input_trough_last";    // over the last
+inline constexpr std::string_view reservoir_end_name = "reservoir_end";      // where the run left it
+inline constexpr std::string_view regulator_headroom_name = "regulator_headroom";  // least input − output
 inline constexpr std::string_view input_peak_name = "input_peak";
 inline constexpr std::string_view output_min_name = "output_min";
 inline constexpr std::string_view output_max_name = "output_max";
