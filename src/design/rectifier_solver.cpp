@@ -179,7 +179,9 @@ class HalfPeriodMap {
     double low = 0;
     double high = top;
     double t = std::min(top, std::asin(std::min(1.0, v0 / vp)) / omega_);
-    for (int i = 0; i < 100 && high - low > 1e-15; ++i) {
+    // Newton, kept within a bracket that every evaluation narrows; the
+    // converged iterate itself is the onset, from whichever side it came.
+    for (int i = 0; i < 100; ++i) {
       const double value = gap(t);
       if (value > 0) {
         high = t;
@@ -189,10 +191,11 @@ class HalfPeriodMap {
       const double derivative = vp * omega_ * std::cos(omega_ * t) + fall_;
       double next = derivative > 0 ? t - value / derivative : 0.5 * (low + high);
       if (!(next > low && next < high)) next = 0.5 * (low + high);
-      if (std::fabs(next - t) < 1e-15) break;
+      const bool done = std::fabs(next - t) < 1e-15 || high - low < 1e-15;
       t = next;
+      if (done) break;
     }
-    return high;
+    return t;
   }
 
   // How long the current stays above `threshold`, its crossings found by

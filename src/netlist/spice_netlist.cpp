@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "netlist/device_models.h"
@@ -102,8 +103,10 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   out.add("* mains_level: -1 low mains, 0 nominal, 1 high; mains_tolerance the fraction it varies by.");
   out.add(".param mains_level=", number(mains_level_factor(level)), " mains_tolerance=",
           number(assumptions.mains_tolerance), " mains_hz=", number(assumptions.mains_hz));
+  char regulation[32];
+  std::snprintf(regulation, sizeof regulation, "%.1f %%", supply.transformer.regulation * 100);
   out.add("* The transformer: ", number(supply.transformer.secondary_v), " V RMS at full load, ",
-          number(supply.transformer.va), " VA, regulation ", number(supply.transformer.regulation),
+          number(supply.transformer.va), " VA, regulation ", regulation,
           supply.transformer.regulation_assumed ? " (assumed)" : "", ", as its");
   out.add("* EMF at nominal mains (V RMS) behind its winding resistance (ohm), the");
   out.add("* primary's referred to the secondary.");

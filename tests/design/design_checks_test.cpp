@@ -1,12 +1,14 @@
 // The engineer's checks at their pass / warn / fail boundaries: designs from
 // the program's own tables, moved to either side of each threshold by the
-// assumptions or by one quantity of the model.
+// options or by one quantity of the model.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "design/calculations.h"
 #include "design/design_checks.h"
+#include "design/diode_models.h"
 #include "design/resistor_series.h"
 
 namespace qn {
@@ -25,15 +27,19 @@ DesignRecord designed(DesignKind kind, float vout, float iload, float r2_chosen 
   return record;
 }
 
+using Move = std::function<void(DesignModel&, DesignRecord&)>;
+using Options = std::function<void(Assumptions&, SupplyOptions&)>;
+
 struct Boundary {
   const char* name;
   DesignKind kind;
   float vout;
   float iload;
-  std::function<void(Assumptions&, DesignModel&, DesignRecord&)> move;  // after the model is made
-  std::function<void(Assumptions&)> assume;                             // before
+  Move move;        // after the model is made
+  Options options;  // before
   const char* check;
   CheckStatus expected;
+  MeasuredCurrents measured = {};
 };
 
 std::optional<CheckResult> find_check(const std::vector<CheckResult>& checks, std::string_view id) {
@@ -45,128 +51,158 @@ std::optional<CheckResult> find_check(const std::vector<CheckResult>& checks, st
 
 std::optional<double> figure_of(const CheckResult& check, std::string_view key) {
   for (const CheckFigure& figure : check.figures) {
-    if (figure.key == key) return figure.value;
+    if (figure.key == key) return figure.number();
   }
   return std::nullopt;
 }
 
-// The power a check reports for a design at the default assumptions.
-double power_of(DesignKind kind, float vout, float iload, const char* check) {
-  const DesignRecord record = designed(kind, vout, iload);
-  const Assumptions assumptions;
-  const auto checks = check_design(model_design(kind, record, assumptions), record, assumptions);
-  return *figure_of(*find_check(checks, check), "power_w");
+const Move nothing = [](DesignModel&, DesignRecord&) {};
+const Options defaults = [](Assumptions&, SupplyOptions&) {};
+Options tolerance(double fraction) {
+  return [fraction](Assumptions& a, SupplyOptions&) { a.mains_tolerance = fraction; };
 }
-
-const auto nothing = [](Assumptions&, DesignModel&, DesignRecord&) {};
-const auto defaults = [](Assumptions&) {};
-auto ambient(double celsius) {
-  return [celsius](Assumptions& a) { a.ambient_c = celsius; };
+Options transformer(double secondary_v, double va) {
+  return [=](Assumptions&, SupplyOptions& o) { o.transformer = SupplyOptions::Transformer{secondary_v, va}; };
 }
-auto tolerance(double fraction) {
-  return [fraction](Assumptions& a) { a.mains_tolerance = fraction; };
+Move vtrough_above_need(double margin) {
+  return [margin](DesignModel& m, DesignRecord&) { m.vtrough = m.vneed + margin; };
+}
+Move vmax(double volts) {
+  return [volts](DesignModel& m, DesignRecord&) { m.vmax = volts; };
+}
+Move regulator_a(double amperes) {
+  return [amperes](DesignModel& m, DesignRecord&) { m.regulator_a = amperes; };
+}
+Move regulator_w(double watts) {
+  return [watts](DesignModel& m, DesignRecord&) { m.regulator_w = watts; };
+}
+Move transistor_w(double watts) {
+  return [watts](DesignModel& m, DesignRecord&) { m.transistor_w = watts; };
+}
+Move full_load(double amperes) {
+  return [amperes](DesignModel& m, DesignRecord&) { m.supply.conditions.full_a = amperes; };
+}
+// The winding resistance at which the switch-on surge is `factor` × the bridge's IFSM.
+Move surge_of(double factor) {
+  return [factor](DesignModel& m, DesignRecord&) {
+    const double two_rs = 2 * find_diode_model(m.supply.bridge->spice_model)->series_ohm;
+    m.supply.transformer.source_ohm =
+        std::sqrt(2.0) * m.supply.transformer.emf_v * 1.1 / (factor * m.supply.bridge->surge_a) - two_rs;
+  };
 }
 
 using enum CheckStatus;
 using enum DesignKind;
 
 TEST(DesignChecks, EachCheckAtItsBoundaries) {
-  // 78L05 at 0.1 A: the junction is ambient plus this much.
-  const double to92_rise = power_of(positive, 5, 0.1f, "regulator-heat") * 200;
-  // 7812 at 0.5 A needs (125 - Ta) / P - 6 °C/W of heatsink.
-  const double p7812 = power_of(positive, 12, 0.5f, "regulator-heat");
-  // The 2N3055 of -15 V 3 A needs (150 - Ta) / P - 2.02 °C/W.
-  const double pq = power_of(negative, -15, 3, "pass-transistor-heat");
-
   const Boundary cases[] = {
-      // 7824: 30 V at the top of its range, 40 V maximum input.
-      {"input under 90 %", positive, 24, 1, nothing, tolerance(0.199), "input-max", pass},
-      {"input over 90 %", positive, 24, 1, nothing, tolerance(0.201), "input-max", warn},
-      {"input just under the maximum", positive, 24, 1, nothing, tolerance(0.333), "input-max", warn},
-      {"input over the maximum", positive, 24, 1, nothing, tolerance(0.334), "input-max", fail},
-      {"LM317 input at 39.6 V", adjustable, 30, 1, nothing, defaults, "input-max", pass},
-      {"LM317 input over 40 V", adjustable, 30, 1, nothing, tolerance(0.12), "input-max", warn},
-      {"LM317 input-output over 40 V", adjustable, 30, 1,
-       [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 70.1; }, defaults, "input-max", fail},
+      // 12 V 0.5 A chooses 15 V 15 VA; the user's 13 V transformer leaves 14.03 V for 14.0 V needed.
+      {"a chosen transformer", positive, 12, 0.5f, nothing, defaults, "transformer", pass},
+      {"the user's transformer with margin", positive, 12, 0.5f, nothing, transformer(15, 15), "transformer", pass},
+      {"the user's transformer just above dropout", positive, 12, 0.5f, nothing, transformer(13, 20), "transformer",
+       warn},
+      {"the user's transformer below dropout", positive, 12, 0.5f, nothing, transformer(12, 20), "transformer", fail},
+      {"the user's transformer short of VA", positive, 12, 0.5f, nothing, transformer(15, 10), "transformer", fail},
+      {"no transformer has the VA", negative, -24, 16, nothing, tolerance(0.3), "transformer", fail},
+      {"no transformer keeps above dropout", negative, -24, 11, nothing, tolerance(0.5), "transformer", fail},
 
-      {"headroom 0.5 V", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vlo = m.vneed + 0.5; },
-       defaults, "headroom", pass},
-      {"headroom 0.49 V", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vlo = m.vneed + 0.49; },
-       defaults, "headroom", warn},
-      {"headroom 0", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vlo = m.vneed; }, defaults,
-       "headroom", warn},
-      {"headroom below 0", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vlo = m.vneed - 0.01; },
-       defaults, "headroom", fail},
+      {"input under 90 %", positive, 12, 1, vmax(31.5), defaults, "input-max", pass},
+      {"input over 90 %", positive, 12, 1, vmax(31.6), defaults, "input-max", warn},
+      {"input at the maximum", positive, 12, 1, vmax(35), defaults, "input-max", warn},
+      {"input over the maximum", positive, 12, 1, vmax(35.01), defaults, "input-max", fail},
+      {"LM317 input at 40 V", adjustable, 30, 1, vmax(40), defaults, "input-max", pass},
+      {"LM317 input over 40 V", adjustable, 30, 1, vmax(40.1), defaults, "input-max", warn},
+      {"LM317 input-output over 40 V", adjustable, 30, 1, vmax(70.1), defaults, "input-max", fail},
 
-      // 78T12 at 3 A: 18 V peak, 14.5 V needed.
-      {"ripple 1.7 V", positive, 12, 3, nothing, defaults, "reservoir", pass},
-      {"ripple 0.6 V", positive, 12, 3, nothing, tolerance(0.16), "reservoir", warn},
-      {"no ripple left", positive, 12, 3, nothing, tolerance(0.2), "reservoir", fail},
+      {"headroom 0.3 V", positive, 12, 1, vtrough_above_need(0.3), defaults, "headroom", pass},
+      {"headroom 0.29 V", positive, 12, 1, vtrough_above_need(0.29), defaults, "headroom", warn},
+      {"headroom 0", positive, 12, 1, vtrough_above_need(0), defaults, "headroom", warn},
+      {"headroom below 0", positive, 12, 1, vtrough_above_need(-0.01), defaults, "headroom", fail},
+
+      // 4 × 1N4004: 2 A rated, 400 V, 30 A surge.
+      {"bridge at 60 %", positive, 12, 0.5f, full_load(1.2), defaults, "bridge", pass},
+      {"bridge over 60 %", positive, 12, 0.5f, full_load(1.21), defaults, "bridge", warn},
+      {"bridge over its rating", positive, 12, 0.5f, full_load(2.01), defaults, "bridge", fail},
+      {"bridge reverse with 25 % to spare", positive, 12, 0.5f, vmax(320), defaults, "bridge", pass},
+      {"bridge reverse with less", positive, 12, 0.5f, vmax(321), defaults, "bridge", warn},
+      {"bridge reverse over its rating", positive, 12, 0.5f, vmax(401), defaults, "bridge", fail},
+      {"surge at IFSM", positive, 12, 0.5f, surge_of(0.999), defaults, "bridge", pass},
+      {"surge over IFSM", positive, 12, 0.5f, surge_of(1.01), defaults, "bridge", warn},
+      {"surge over 1.5 x IFSM", positive, 12, 0.5f, surge_of(1.51), defaults, "bridge", fail},
 
       {"regulator at its rating", positive, 12, 1, nothing, defaults, "regulator-current", pass},
-      {"regulator at 1.5 x", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.regulator_a = 1.5; },
-       defaults, "regulator-current", warn},
-      {"regulator above 1.5 x", positive, 12, 1,
-       [](Assumptions&, DesignModel& m, DesignRecord&) { m.regulator_a = 1.51; }, defaults, "regulator-current", fail},
+      // Single precision against double: 0.1 A is within a 0.1 A rating.
+      {"a TO-92 part at 0.1 A", positive, 5, 0.1f, nothing, defaults, "regulator-current", pass},
+      {"regulator at 1.5 x", positive, 12, 1, regulator_a(1.5), defaults, "regulator-current", warn},
+      {"regulator above 1.5 x", positive, 12, 1, regulator_a(1.51), defaults, "regulator-current", fail},
+      {"regulator above its rating with 15 V across", positive, 12, 1,
+       [](DesignModel& m, DesignRecord&) {
+         m.regulator_a = 1.2;
+         m.vpeak_full = 27.01;
+       },
+       defaults, "regulator-current", fail},
+      {"the simulation finds more than the rating", positive, 12, 1, nothing, defaults, "regulator-current", warn,
+       {.regulator_a = 1.2, .collector_a = {}}},
+      {"the simulation finds more than the limit", positive, 12, 0.5f, nothing, defaults, "regulator-current", fail,
+       {.regulator_a = 2.3, .collector_a = {}}},
+      // A 78T15, a 3 A part, chosen for 5 A.
       {"78T15 at 5 A", positive, 15, 5, nothing, defaults, "regulator-current", fail},
-
-      {"TO-92 junction 15 °C under its limit", positive, 5, 0.1f, nothing, ambient(110 - to92_rise - 0.01),
-       "regulator-heat", pass},
-      {"TO-92 junction near its limit", positive, 5, 0.1f, nothing, ambient(110 - to92_rise + 0.01), "regulator-heat",
-       warn},
-      {"TO-92 junction over its limit", positive, 5, 0.1f, nothing, ambient(125 - to92_rise + 0.01), "regulator-heat",
-       fail},
-      {"TO-92 at its band top", positive, 12, 0.1f, nothing, defaults, "regulator-heat", fail},
-      {"no heatsink needed", positive, 5, 0.15f, nothing, defaults, "regulator-heat", pass},
-      {"heatsink of 2 °C/W", positive, 12, 0.5f, nothing, ambient(125 - 8 * p7812 - 0.01), "regulator-heat", pass},
-      {"heatsink under 2 °C/W", positive, 12, 0.5f, nothing, ambient(125 - 8 * p7812 + 0.01), "regulator-heat", warn},
-      {"heatsink under 0.5 °C/W", positive, 12, 0.5f, nothing, ambient(125 - 6.5 * p7812 + 0.01), "regulator-heat",
-       fail},
-
-      {"Q1 at 80 %", negative, -15, 3, [](Assumptions&, DesignModel& m, DesignRecord&) { m.collector_a = 12; },
-       defaults, "pass-transistor-current", pass},
-      {"Q1 over 80 %", negative, -15, 3, [](Assumptions&, DesignModel& m, DesignRecord&) { m.collector_a = 12.01; },
-       defaults, "pass-transistor-current", warn},
-      {"Q1 over its maximum", negative, -15, 3,
-       [](Assumptions&, DesignModel& m, DesignRecord&) { m.collector_a = 15.01; }, defaults, "pass-transistor-current",
-       fail},
       // At 16 A the 2N3055's gain has fallen so far that the 7915 carries 4.6 A.
       {"16 A through one 2N3055", negative, -15, 16, nothing, defaults, "regulator-current", fail},
 
-      {"Q1 heatsink of 1 °C/W", negative, -15, 3, nothing, ambient(150 - 3.02 * pq - 0.01), "pass-transistor-heat",
+      // TO-92: 40 °C + P × 200 °C/W against 110 and 125 °C.
+      {"TO-92 junction 15 °C under its limit", positive, 5, 0.1f, regulator_w(70.0 / 200), defaults, "regulator-heat",
        pass},
-      {"Q1 heatsink under 1 °C/W", negative, -15, 3, nothing, ambient(150 - 3.02 * pq + 0.01), "pass-transistor-heat",
+      {"TO-92 junction near its limit", positive, 5, 0.1f, regulator_w(70.01 / 200), defaults, "regulator-heat", warn},
+      {"TO-92 junction over its limit", positive, 5, 0.1f, regulator_w(85.01 / 200), defaults, "regulator-heat", fail},
+      {"TO-92 at its band top", positive, 12, 0.1f, nothing, defaults, "regulator-heat", fail},
+      // 7812: no heatsink while 40 + 65 P ≤ 110 °C; else (125 − 40) / P − 6 °C/W.
+      {"no heatsink needed", positive, 12, 0.5f, regulator_w(70.0 / 65), defaults, "regulator-heat", pass},
+      {"heatsink of 2 °C/W", positive, 12, 0.5f, regulator_w(85.0 / 8), defaults, "regulator-heat", pass},
+      {"heatsink under 2 °C/W", positive, 12, 0.5f, regulator_w(85.01 / 8), defaults, "regulator-heat", warn},
+      {"heatsink of 0.5 °C/W", positive, 12, 0.5f, regulator_w(85.0 / 6.5), defaults, "regulator-heat", warn},
+      {"heatsink under 0.5 °C/W", positive, 12, 0.5f, regulator_w(85.01 / 6.5), defaults, "regulator-heat", fail},
+
+      {"Q1 at 80 %", negative, -15, 3, [](DesignModel& m, DesignRecord&) { m.collector_a = 12; }, defaults,
+       "pass-transistor-current", pass},
+      {"Q1 over 80 %", negative, -15, 3, [](DesignModel& m, DesignRecord&) { m.collector_a = 12.01; }, defaults,
+       "pass-transistor-current", warn},
+      {"Q1 over its maximum", negative, -15, 3, [](DesignModel& m, DesignRecord&) { m.collector_a = 15.01; }, defaults,
+       "pass-transistor-current", fail},
+      {"the simulation finds Q1 over its maximum", negative, -15, 3, nothing, defaults, "pass-transistor-current", fail,
+       {.regulator_a = {}, .collector_a = 15.5}},
+
+      // 2N3055: (150 − 40) / P − 1.52 − 0.5 °C/W.
+      {"Q1 heatsink of 1 °C/W", negative, -15, 3, transistor_w(110 / 3.02), defaults, "pass-transistor-heat", pass},
+      {"Q1 heatsink under 1 °C/W", negative, -15, 3, transistor_w(110.01 / 3.02), defaults, "pass-transistor-heat",
        warn},
-      {"Q1 heatsink under 0.3 °C/W", negative, -15, 3, nothing, ambient(150 - 2.32 * pq + 0.01), "pass-transistor-heat",
+      {"Q1 heatsink under 0.3 °C/W", negative, -15, 3, transistor_w(110.01 / 2.32), defaults, "pass-transistor-heat",
        fail},
 
-      {"diode with 25 % to spare", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 40; },
-       defaults, "diode-rating", pass},
-      {"diode with less to spare", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 40.1; },
-       defaults, "diode-rating", warn},
-      {"diode at its rating", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 50; },
-       defaults, "diode-rating", warn},
-      {"diode over its rating", positive, 12, 1, [](Assumptions&, DesignModel& m, DesignRecord&) { m.vmax = 50.1; },
-       defaults, "diode-rating", fail},
+      {"diode with 25 % to spare", positive, 12, 1, vmax(40), defaults, "diode-rating", pass},
+      {"diode with less to spare", positive, 12, 1, vmax(40.1), defaults, "diode-rating", warn},
+      {"diode at its rating", positive, 12, 1, vmax(50), defaults, "diode-rating", warn},
+      {"diode over its rating", positive, 12, 1, vmax(50.1), defaults, "diode-rating", fail},
 
       {"LM317LZ minimum load met", adjustable, 5, 0.05f, nothing, defaults, "minimum-load", pass},
       {"LM317T minimum load not met", adjustable, 5, 1, nothing, defaults, "minimum-load", warn},
 
       {"pot reaches even at -20 %", adjustable, 9, 2, nothing, defaults, "pot-reach", pass},
-      {"pot reaches only at its nominal", adjustable, 9, 2,
-       [](Assumptions&, DesignModel&, DesignRecord& r) { r.r2_chosen = 1700; }, defaults, "pot-reach", warn},
-      {"pot too small", adjustable, 9, 2, [](Assumptions&, DesignModel&, DesignRecord& r) { r.r2_chosen = 1500; },
-       defaults, "pot-reach", fail},
+      {"pot reaches only at its nominal", adjustable, 9, 2, [](DesignModel&, DesignRecord& r) { r.r2_chosen = 1700; },
+       defaults, "pot-reach", warn},
+      {"pot too small", adjustable, 9, 2, [](DesignModel&, DesignRecord& r) { r.r2_chosen = 1500; }, defaults,
+       "pot-reach", fail},
       {"below the reference", adjustable, 1.2f, 1, nothing, defaults, "pot-reach", warn},
   };
   for (const Boundary& c : cases) {
     SCOPED_TRACE(c.name);
     DesignRecord record = designed(c.kind, c.vout, c.iload);
     Assumptions assumptions;
-    c.assume(assumptions);
-    DesignModel model = model_design(c.kind, record, assumptions);
-    c.move(assumptions, model, record);
-    const auto check = find_check(check_design(model, record, assumptions), c.check);
+    SupplyOptions options;
+    c.options(assumptions, options);
+    DesignModel model = model_design(c.kind, record, assumptions, options);
+    c.move(model, record);
+    const auto check = find_check(check_design(model, record, assumptions, c.measured), c.check);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->status, c.expected) << check->summary;
     EXPECT_FALSE(check->summary.empty());
@@ -182,20 +218,40 @@ TEST(DesignChecks, WhichChecksADesignGets) {
     }
     return joined;
   };
-  const std::string common = "input-max headroom reservoir regulator-current regulator-heat ";
-  EXPECT_EQ(ids(positive, 12, 0.5f), common + "diode-rating transformer ");
-  EXPECT_EQ(ids(negative, -15, 3),
-            common + "pass-transistor-current pass-transistor-heat sense-resistor diode-rating transformer ");
-  EXPECT_EQ(ids(adjustable, 5, 1), common + "diode-rating transformer minimum-load pot-reach fixed-r2 ");
-  EXPECT_EQ(ids(adjustable, 1.25f, 1), common + "diode-rating transformer minimum-load pot-reach ");
+  const std::string common =
+      "transformer input-range input-max headroom reservoir bridge regulator-current regulator-heat ";
+  EXPECT_EQ(ids(positive, 12, 0.5f), common + "diode-rating ");
+  EXPECT_EQ(ids(negative, -15, 3), common + "pass-transistor-current pass-transistor-heat sense-resistor diode-rating ");
+  EXPECT_EQ(ids(adjustable, 5, 1), common + "diode-rating minimum-load pot-reach fixed-r2 ");
+  EXPECT_EQ(ids(adjustable, 1.25f, 1), common + "diode-rating minimum-load pot-reach ");
 }
 
-TEST(DesignChecks, TheReservoirHasNoCapacitanceWithoutRipple) {
-  const DesignRecord record = designed(positive, 12, 3);
-  Assumptions assumptions;
-  assumptions.mains_tolerance = 0.2;
-  const auto checks = check_design(model_design(positive, record, assumptions), record, assumptions);
-  EXPECT_FALSE(figure_of(*find_check(checks, "reservoir"), "capacitance_uf"));
+// The transformer's summary says what stops a design, and what to change.
+TEST(DesignChecks, TheTransformerSaysWhatLimitsIt) {
+  struct Case {
+    const char* name;
+    DesignKind kind;
+    float vout;
+    float iload;
+    Options options;
+    std::vector<const char*> said;
+  };
+  const Case cases[] = {
+      {"VA", negative, -24, 16, tolerance(0.3), {"no transformer of up to 1000 VA", "would need"}},
+      {"dropout", negative, -24, 11, tolerance(0.5), {"keeps the input above the", "at low mains"}},
+      {"the user's, both", positive, 12, 0.5f, transformer(12, 5), {"choose a larger rating", "choose a higher secondary"}},
+      {"the user's, close", positive, 12, 0.5f, transformer(13, 20), {"within 0.3 V"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DesignRecord record = designed(c.kind, c.vout, c.iload);
+    Assumptions assumptions;
+    SupplyOptions options;
+    c.options(assumptions, options);
+    const auto check =
+        *find_check(check_design(model_design(c.kind, record, assumptions, options), record, assumptions), "transformer");
+    for (const char* words : c.said) EXPECT_NE(check.summary.find(words), std::string::npos) << check.summary;
+  }
 }
 
 TEST(DesignChecks, TheSenseResistorRatingIsTwiceItsPower) {
@@ -207,9 +263,9 @@ TEST(DesignChecks, TheSenseResistorRatingIsTwiceItsPower) {
   const Case cases[] = {{3, 0.7 * 0.7 / 0.6, 2}, {1.0f, 0.6, 2}, {0.5f, 0.15, 0.5}, {0.7f, 0.294, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.iload);
-    const DesignRecord record = designed(negative, -15, 3);
-    DesignModel model = model_design(negative, record, {});
-    model.iload = c.iload;
+    DesignRecord record = designed(negative, -15, 3);
+    record.load_current = c.iload;
+    const DesignModel model = model_design(negative, record, {});
     const auto check = *find_check(check_design(model, record, {}), "sense-resistor");
     EXPECT_NEAR(*figure_of(check, "power_w"), c.power, 1e-6);
     EXPECT_EQ(*figure_of(check, "rating_w"), c.rating);
@@ -257,21 +313,27 @@ namespace qn {
 namespace {
 
 TEST(DesignChecks, SummariesSayWhichPartFiguresAreAssumed) {
-  const auto summaries = [](float vout, float iload) {
+  const auto summaries = [](float vout, float iload, bool regulation_given) {
     const DesignRecord record = designed(DesignKind::positive, vout, iload);
+    SupplyOptions options;
+    if (regulation_given) options.regulation = 0.2;
     std::vector<std::string> all;
-    for (const CheckResult& check : check_design(model_design(DesignKind::positive, record, {}), record, {})) {
+    for (const CheckResult& check :
+         check_design(model_design(DesignKind::positive, record, {}, options), record, {})) {
       all.push_back(std::string(check.id) + ": " + check.summary);
     }
     return all;
   };
-  // The 78H05's maximum input, dropout, quiescent current and thetaJC are assumed.
-  const auto assumed = summaries(5, 4);
-  EXPECT_NE(assumed[0].find("assumed, as no datasheet figure was found: the maximum input of 35 V)"), std::string::npos)
-      << assumed[0];
-  EXPECT_NE(assumed[1].find("the dropout of 2.5 V)"), std::string::npos) << assumed[1];
-  EXPECT_NE(assumed[4].find("the quiescent current of 8 mA, \u03b8JC of 2 \u00b0C/W)"), std::string::npos) << assumed[4];
-  for (const std::string& summary : summaries(12, 0.5f)) EXPECT_EQ(summary.find("assumed"), std::string::npos) << summary;
+  // The 78H05's maximum input, dropout, quiescent current, thetaJC and current limit are assumed.
+  const auto assumed = summaries(5, 4, false);
+  EXPECT_NE(assumed[2].find("assumed, as no datasheet figure was found: the maximum input of 35 V)"), std::string::npos)
+      << assumed[2];
+  EXPECT_NE(assumed[3].find("the dropout of 2.5 V)"), std::string::npos) << assumed[3];
+  EXPECT_NE(assumed[6].find("the typical current limit of 7.5 A)"), std::string::npos) << assumed[6];
+  EXPECT_NE(assumed[7].find("the quiescent current of 8 mA, \u03b8JC of 2 \u00b0C/W)"), std::string::npos) << assumed[7];
+  // The regulation law is an assumption too, until the user gives the figure.
+  EXPECT_NE(summaries(12, 0.5f, false)[0].find("23.1 % assumed"), std::string::npos);
+  for (const std::string& summary : summaries(12, 0.5f, true)) EXPECT_EQ(summary.find("assumed"), std::string::npos) << summary;
 }
 
 }  // namespace

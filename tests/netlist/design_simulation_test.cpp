@@ -1,98 +1,104 @@
-// Designs simulated in ngspice at three mains levels, held against the hand
-// model: whether the stage regulates at low mains, the input trough, and the
-// regulator's share of a boosted load.
+// Designs simulated in ngspice at three mains levels, held against the solved
+// supply: the input trough where the stage regulates, and no design the
+// checks let through dropping out at low mains.
 #include "netlist/design_simulation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "netlist/reservoir_choice.h"
+#include "design/calculations.h"
 #include "stage_designs.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
 
 using namespace qn::testing;
 
-struct SimulatedDesign {
-  const char* name;
-  DesignKind kind;
+DesignRecord from_tables(DesignKind kind, float vout, float iload) {
   DesignRecord record;
-  double mains_tolerance;
-  bool regulates;           // at low mains, within 1 % of Vout
-  bool fails;               // the simulation fails the design: dropout or a current above a rating
-  double trough_within_v;   // of the hand model's trough for the reservoir in the netlist
-  bool current_share;       // a boosted design's regulator current within 10 % of the hand model's
-};
-
-// The hand model takes the loaded peak as the no-load peak with 1 V a bridge
-// diode. At the charging peaks of a large reservoir the diodes (at their
-// maximum forward voltage) and the winding drop more, so the simulated trough
-// lies below the model's the more current the design draws; at 0.1 A they
-// drop less and it lies above. The widths below are how far apart they are.
-TEST(DesignSimulation, HoldsTheDesignsAgainstTheHandModel) {
-  const SimulatedDesign cases[] = {
-      {"12 V 0.5 A 7812", DesignKind::positive, twelve_volt_half_amp(), 0.10, true, false, 0.5, false},
-      // Regulates with 0.3 V of headroom; the regulator carries 1.23 A of its rated 1 A.
-      {"-15 V 3 A 7915 + 2N3055", DesignKind::negative, minus_fifteen_three_amp(), 0.10, true, true, 0.75, true},
-      // Headroom and reservoir pass by the hand model, but the bridge's drop at
-      // 10 A charging peaks takes the trough 0.5 V below what the regulator needs.
-      {"9 V 2 A LM317T + 2N3791", DesignKind::adjustable, nine_volt_two_amp(), 0.10, false, true, 1.0, true},
-      {"15 V 6 A 7815 + 2N3791", DesignKind::positive,
-       fixed_record(15, 6, "18 to 24vdc", "7815", "1N5400", "2N3791"), 0.10, false, true, 2.0, true},
-      // Reservoir warns (0.3 V of ripple allowed): 0.1 F, whose charging peaks cost 2 V.
-      {"24 V 3 A 7824 + 2N3791", DesignKind::positive,
-       fixed_record(24, 3, "28 to 30vdc", "7824", "1N5400", "2N3791"), 0.10, false, true, 2.5, true},
-      // Reservoir fails (no ripple left at -25 % mains): the 1 V reservoir, and dropout.
-      {"12 V 0.5 A 7812, mains 25 %", DesignKind::positive, twelve_volt_half_amp(), 0.25, false, true, 1.0, false},
-      {"-5 V 0.1 A 79L05", DesignKind::negative, fixed_record(-5, 0.1f, "-9 to -12vdc", "79L05", "1N4001"), 0.10,
-       true, false, 1.0, false},
-      // 2.76 A asked of a 1 A regulator: it limits at 2.2 A and the output collapses.
-      {"5 V 11 A 7805 + 2N3791", DesignKind::positive, fixed_record(5, 11, "9 to 12vdc", "7805", "1N5400", "2N3791"),
-       0.10, false, true, 2.0, false},
-      {"12 V 1 A LM317T", DesignKind::adjustable, adjustable_record(12, 1, "LM317T", "1N4001", 2064, 5000, false),
-       0.10, false, true, 1.0, false},
-      // Reservoir fails: 30 V needs more than the 36 V input less 10 % gives.
-      {"30 V 1 A LM317T", DesignKind::adjustable, adjustable_record(30, 1, "LM317T", "1N4001", 5520, 10000, false),
-       0.10, false, true, 1.5, false},
-  };
-  for (const SimulatedDesign& c : cases) {
-    SCOPED_TRACE(c.name);
-    Assumptions assumptions;
-    assumptions.mains_tolerance = c.mains_tolerance;
-    const DesignModel model = model_design(c.kind, c.record, assumptions);
-    const DesignSimulation simulation = simulate_design(model, c.record, assumptions, {});
-    ASSERT_FALSE(simulation.failure) << *simulation.failure;
-    ASSERT_EQ(simulation.levels.size(), 3u);
-    const StageMeasurements& low = *simulation.at(MainsLevel::low);
-    const StageMeasurements& high = *simulation.at(MainsLevel::high);
-
-    const double farads = choose_reservoir(model, assumptions).farads;
-    const double model_trough =
-        model.vhi * (1 - assumptions.mains_tolerance) - model.iload / (2 * assumptions.mains_hz * farads);
-    EXPECT_NEAR(low.input_trough_v, model_trough, c.trough_within_v);
-    EXPECT_GT(high.input_trough_v, low.input_trough_v);
-    EXPECT_EQ(low.output_min_v >= regulation_fraction * model.vout, c.regulates) << low.output_min_v;
-    EXPECT_EQ(!simulation_failures(model, simulation).empty(), c.fails);
-    if (c.current_share) {
-      EXPECT_NEAR(low.regulator_a, model.regulator_a, 0.10 * model.regulator_a);
-    }
-    if (c.regulates) {
-      // Regulating, the regulator passes the whole load (less Q1's share) and its ripple is small.
-      EXPECT_NEAR(low.regulator_a + low.pass_a.value_or(0), model.iload, 0.02 * model.iload + 0.01);
-      EXPECT_LT(low.output_ripple_v, 0.01 * model.vout);
-    }
+  record.output_voltage = vout;
+  record.load_current = iload;
+  if (kind == DesignKind::positive) choose_fixed_positive_parts(record);
+  if (kind == DesignKind::negative) choose_fixed_negative_parts(record);
+  if (kind == DesignKind::adjustable) {
+    compute_adjustable_values(record);
+    record.r2_chosen = 10000;
   }
+  return record;
 }
 
+PointName solved_point(MainsLevel level) {
+  switch (level) {
+    case MainsLevel::low: return PointName::low_full;
+    case MainsLevel::nominal: return PointName::nominal_full;
+    case MainsLevel::high: return PointName::high_full;
+  }
+  return PointName::nominal_full;
+}
+
+struct SimulatedDesign {
+  DesignKind kind;
+  float vout;
+  float iload;
+  OutputFall low_mains;  // how the output fares at low mains
+};
+
+// The kinds and the current bands, 0.05 A to 16 A, each as the tables design it.
+TEST(DesignSimulation, NgspiceAgreesWithTheSolvedSupply) {
+  using enum DesignKind;
+  const SimulatedDesign cases[] = {
+      {positive, 12, 0.05f, OutputFall::none},     {positive, 5, 0.1f, OutputFall::none},
+      {positive, 12, 0.5f, OutputFall::none},      {positive, 9, 1, OutputFall::none},
+      {positive, 24, 2, OutputFall::none},         {positive, 12, 5, OutputFall::none},
+      {positive, 15, 6, OutputFall::none},         {negative, -5, 0.1f, OutputFall::none},
+      {negative, -15, 3, OutputFall::none},        {negative, -15, 16, OutputFall::current_limit},
+      {adjustable, 9, 2, OutputFall::none},        {adjustable, 30, 1, OutputFall::none},
+      {adjustable, 3.3f, 0.08f, OutputFall::none},
+      // 2.75 A asked of a 1 A 7805 behind a 2N3791 whose gain has fallen: it limits at 2.2 A.
+      {positive, 5, 11, OutputFall::current_limit},
+  };
+  for (const SimulatedDesign& c : cases) {
+    SCOPED_TRACE(std::to_string(c.vout) + " V " + std::to_string(c.iload) + " A");
+    const Assumptions assumptions;
+    const DesignRecord record = from_tables(c.kind, c.vout, c.iload);
+    const DesignModel model = model_design(c.kind, record, assumptions);
+    const DesignSimulation simulation = simulate_design(model, record, assumptions, {});
+    ASSERT_FALSE(simulation.failure) << *simulation.failure;
+    ASSERT_EQ(simulation.levels.size(), 3u);
+    for (const LevelSimulation& level : simulation.levels) {
+      SCOPED_TRACE(std::string(mains_level_name(level.level)) + " mains");
+      EXPECT_LE(std::fabs(level.figures.first_trough_v - level.figures.last_trough_v), settled_trough_v);
+      if (output_fall(model, level.figures) != OutputFall::none) continue;
+      const RectifierPoint& solved = model.supply.point(solved_point(level.level)).figures;
+      EXPECT_NEAR(level.figures.input_trough_v, solved.trough_v, 0.050);
+      EXPECT_NEAR(level.figures.input_peak_v, solved.peak_v, 0.050);
+      // Regulating, the regulator and Q1 pass the whole load.
+      EXPECT_NEAR(level.figures.regulator_a + level.figures.pass_a.value_or(0),
+                  model.iload + (c.kind == DesignKind::adjustable ? lm317_vref_typical / lm317_r1_ohms : 0),
+                  0.02 * model.iload + 0.002);
+    }
+    const StageMeasurements& low = *simulation.at(MainsLevel::low);
+    EXPECT_EQ(output_fall(model, low), c.low_mains) << low.output_min_v;
+    // What the checks pass or only warn on stays up at low mains.
+    const auto checks = check_design(model, record, assumptions, simulated_currents(simulation));
+    if (overall_verdict(checks) != CheckStatus::fail) EXPECT_EQ(output_fall(model, low), OutputFall::none);
+  }
+}
 
 TEST(ReadMeasurements, TakesEachFigureFromTheStartOfItsLine) {
   const std::string output =
       "Circuit: * Quarnelis\n"
       "input_trough        =  1.446443e+01 at=  1.135877e-01\n"
+      "input_trough_first  =  1.446443e+01 at=  1.135877e-01\n"
+      "input_trough_last   =  1.446447e+01 at=  1.135877e-01\n"
+      "reservoir_end       =  1.500001e+01\n"
+      "regulator_headroom  =  2.46e+00 at=  8.0e-02\n"
       "input_peak          =  1.563294e+01 at=  8.579967e-02\n"
       "output_min          =  1.199950e+01 at=  8.002583e-02\n"
       "output_max          =  1.199951e+01 at=  8.008284e-02\n"
@@ -103,6 +109,10 @@ TEST(ReadMeasurements, TakesEachFigureFromTheStartOfItsLine) {
   const MeasurementReading plain = read_measurements(output, false);
   ASSERT_FALSE(plain.failure) << *plain.failure;
   EXPECT_DOUBLE_EQ(plain.figures.input_trough_v, 14.46443);
+  EXPECT_DOUBLE_EQ(plain.figures.first_trough_v, 14.46443);
+  EXPECT_DOUBLE_EQ(plain.figures.last_trough_v, 14.46447);
+  EXPECT_DOUBLE_EQ(plain.figures.reservoir_end_v, 15.00001);
+  EXPECT_DOUBLE_EQ(plain.figures.regulator_headroom_v, 2.46);
   EXPECT_DOUBLE_EQ(plain.figures.input_peak_v, 15.63294);
   EXPECT_DOUBLE_EQ(plain.figures.output_min_v, 11.9995);
   EXPECT_DOUBLE_EQ(plain.figures.output_max_v, 11.99951);
@@ -121,20 +131,64 @@ TEST(ReadMeasurements, TakesEachFigureFromTheStartOfItsLine) {
   EXPECT_EQ(*failed.failure, "ngspice reported no input_trough");
 }
 
-// The simulation fails a design that drops out at low mains or that runs a
-// part above its rating at any mains level.
-TEST(SimulationFailures, DropoutAtLowMainsAndCurrentsAboveARating) {
+// A stand-in simulator whose reservoir still moves on its first run at each
+// level and has settled on the next; each run starts where the last ended.
+TEST(DesignSimulation, RunsOnUntilTheReservoirHasSettled) {
+  const TemporaryDirectory scratch;
+  const std::filesystem::path program = scratch.path() / "ngspice";
+  const std::filesystem::path runs = scratch.path() / "runs";
+  std::ofstream(program) << "#!/bin/sh\n"
+                            "echo run >> '"
+                         << runs.string()
+                         << "'\n"
+                            "start=$(sed -n 's/^.param reservoir_start=//p' \"$3\")\n"
+                            "if [ \"$start\" = 15.25 ]; then last=15.25; else last=15.2; fi\n"
+                            "cat <<EOF\n"
+                            "input_trough = 15.2\ninput_trough_first = 15.25\ninput_trough_last = $last\n"
+                            "reservoir_end = 15.25\nregulator_headroom = 3\ninput_peak = 16\n"
+                            "output_min = 12\noutput_max = 12\noutput_ripple = 0\n"
+                            "regulator_current = 0.5\nregulator_power = 2\nEOF\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const DesignRecord record = twelve_volt_half_amp();
+  const Assumptions assumptions;
+  const DesignModel model = model_design(DesignKind::positive, record, assumptions);
+  const DesignSimulation simulation = simulate_design(model, record, assumptions, {.program = program.string()});
+  ASSERT_FALSE(simulation.failure) << *simulation.failure;
+  for (const LevelSimulation& level : simulation.levels) {
+    EXPECT_EQ(level.runs, 2);
+    EXPECT_EQ(level.cycles, 6);
+  }
+  std::ifstream logged(runs);
+  int count = 0;
+  for (std::string line; std::getline(logged, line);) ++count;
+  EXPECT_EQ(count, 6);
+
+  // One that never settles is a failure that says so.
+  std::ofstream(program) << "#!/bin/sh\ncat <<EOF\n"
+                            "input_trough = 15.2\ninput_trough_first = 15.2\ninput_trough_last = 15.5\n"
+                            "reservoir_end = 15.25\nregulator_headroom = 3\ninput_peak = 16\n"
+                            "output_min = 12\noutput_max = 12\noutput_ripple = 0\n"
+                            "regulator_current = 0.5\nregulator_power = 2\nEOF\n";
+  const DesignSimulation restless = simulate_design(model, record, assumptions, {.program = program.string()});
+  ASSERT_TRUE(restless.failure);
+  EXPECT_EQ(*restless.failure, "the reservoir had not settled after 24 cycles at low mains");
+}
+
+// The simulation fails a design whose output falls, and says why: dropout
+// when the regulator is down to its dropout voltage, else its current limit.
+TEST(SimulationFailures, DropoutOrCurrentLimit) {
   const Assumptions assumptions;
   const DesignRecord record = minus_fifteen_three_amp();
-  const DesignModel model = model_design(DesignKind::negative, record, assumptions);  // 7915 (1 A), 2N3055 (15 A)
-  auto simulated = [](double low_output_v, double regulator_a, double pass_a, MainsLevel hot = MainsLevel::high) {
+  const DesignModel model = model_design(DesignKind::negative, record, assumptions);  // 7915, 2 V dropout
+  auto simulated = [](double low_output_v, double headroom_v, MainsLevel level_falling = MainsLevel::low) {
     DesignSimulation simulation;
     for (const MainsLevel level : {MainsLevel::low, MainsLevel::nominal, MainsLevel::high}) {
       StageMeasurements figures;
-      figures.output_min_v = level == MainsLevel::low ? low_output_v : 15;
-      figures.regulator_a = level == hot ? regulator_a : 0.5;
-      figures.pass_a = level == hot ? pass_a : 1.0;
-      simulation.levels.push_back({level, figures});
+      figures.output_min_v = level == level_falling ? low_output_v : 15;
+      figures.regulator_headroom_v = level == level_falling ? headroom_v : 5;
+      figures.input_trough_v = 16.5;
+      figures.regulator_a = 2.2;
+      simulation.levels.push_back({level, figures, 3, 1});
     }
     return simulation;
   };
@@ -144,13 +198,11 @@ TEST(SimulationFailures, DropoutAtLowMainsAndCurrentsAboveARating) {
     std::vector<std::string> failures;
   };
   const Verdict cases[] = {
-      {"within everything", simulated(14.85, 1.0, 15), {}},
-      {"just below 99 %", simulated(14.849, 1.0, 15),
-       {"the simulated output falls to 14.849 V at low mains: the stage drops out"}},
-      {"regulator above its rating", simulated(15, 1.23, 2, MainsLevel::nominal),
-       {"the simulated regulator current 1.23 A is above the 7915's rating of 1 A"}},
-      {"collector above its rating", simulated(15, 0.9, 15.5),
-       {"the simulated collector current 15.5 A is above the 2N3055's rating of 15 A"}},
+      {"within 1 %", simulated(14.85, 2.0), {}},
+      {"just below 99 % at dropout", simulated(14.849, 2.0),
+       {"the simulated output falls to 14.849 V at low mains: the input falls to 16.500 V and the stage drops out"}},
+      {"current limit", simulated(10, 6.5, MainsLevel::high),
+       {"the simulated output falls to 10.000 V at high mains: the 7915 current-limits at 2.2 A"}},
   };
   for (const Verdict& c : cases) {
     SCOPED_TRACE(c.name);

@@ -121,7 +121,8 @@ TEST_F(RunnerTest, TheThreeMainsLevelsShareOneTimeLimit) {
   // Each run takes 0.2 s: the first two fit in 0.5 s, the third does not.
   SimulatorSettings settings;
   settings.program = fake_simulator(
-      "sleep 0.2; for name in input_trough input_peak output_min output_max output_ripple regulator_current "
+      "sleep 0.2; for name in input_trough input_trough_first input_trough_last reservoir_end regulator_headroom "
+      "input_peak output_min output_max output_ripple regulator_current "
       "regulator_power; do echo \"$name = 1\"; done");
   settings.time_limit = 500ms;
   const DesignRecord record = testing::twelve_volt_half_amp();

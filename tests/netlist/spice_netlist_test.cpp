@@ -33,25 +33,30 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
       {"12 V 0.5 A positive", DesignKind::positive, twelve_volt_half_amp(), MainsLevel::nominal,
        {".param mains_level=0 mains_tolerance=0.1 mains_hz=50",
         ".param load_current=0.5 vout=12 ambient=40",
-        ".param reservoir=0.0033",  // 2273 uF rounded up to E6
-        "Dbr1 sec_a input qn_1N4001", "Dbr2 sec_b input qn_1N4001", "Dbr3 0 sec_a qn_1N4001",
-        "Dbr4 0 sec_b qn_1N4001",
+        ".param reservoir_nominal=0.0047 reservoir_tolerance=0.2 reservoir_level=0",
+        ".param reservoir={reservoir_nominal*(1+reservoir_level*reservoir_tolerance)}",
+        // The bridge is its own part, not the design's D1 and D2.
+        "Dbr1 sec_a input qn_1N4004", "Dbr2 sec_b input qn_1N4004", "Dbr3 0 sec_a qn_1N4004",
+        "Dbr4 0 sec_b qn_1N4004",
         // D1 across the regulator from output to input, D2 from ground to the output.
         "D1 out input qn_1N4001", "D2 0 out qn_1N4001", "C1 input 0 0.1u", "C2 out 0 0.1u",
         "XIC1 ic1_in ic1_out 0 qn_78xx vout={vout} dropout=2 iq=0.008", "Rload out 0 {vout/load_current}"},
        {"XQ1", "R3", ".param q1_hfe", ".param pot_ohm"}},
       {"-15 V 3 A negative with 2N3055", DesignKind::negative, minus_fifteen_three_amp(), MainsLevel::low,
        {".param mains_level=-1 mains_tolerance=0.1 mains_hz=50", ".param load_current=3 vout=15 ambient=40",
-        ".param reservoir=0.01",
+        // At low mains the reservoir is at the low end of its tolerance.
+        ".param reservoir_nominal=0.022 reservoir_tolerance=0.2 reservoir_level=-1",
         // The bridge's positive end is grounded; every blocking diode is turned round.
-        "Dbr1 sec_a 0 qn_1N5400", "Dbr3 input sec_a qn_1N5400", "R1 input reg_in 0.6",
+        "Dbr1 sec_a 0 qn_1N5404", "Dbr3 input sec_a qn_1N5404", "R1 input reg_in 0.6",
         "XQ1 q1_c q1_b input qn_2N3055 hfe={q1_hfe}", ".param q1_hfe=20", "D1 reg_in 0 qn_1N5400",
         "D2 out 0 qn_1N5400", "C1 reg_in 0 0.1u", "XIC1 ic1_in ic1_out 0 qn_79xx vout={vout} dropout=2 iq=0.008",
         "Bp_input p_input 0 V=-v(input)"},
        {"D1 out", "D1 input"}},
       {"9 V 2 A adjustable with 2N3791", DesignKind::adjustable, nine_volt_two_amp(), MainsLevel::high,
-       {".param mains_level=1 mains_tolerance=0.1 mains_hz=50", ".param reservoir=0.022",
-        ".param pot_ohm=2000 r2_setting=1488", "R3 input reg_in 0.6", "XQ1 q1_c q1_b input qn_2N3791 hfe={q1_hfe}",
+       {".param mains_level=1 mains_tolerance=0.1 mains_hz=50",
+        ".param reservoir_nominal=0.022 reservoir_tolerance=0.2 reservoir_level=0",
+        // R2 for 9 V with the adjustment pin's 50 uA through it: 7.75 V / 5.2583 mA.
+        ".param pot_ohm=2000 r2_setting=1473.8510301109352", "R3 input reg_in 0.6", "XQ1 q1_c q1_b input qn_2N3791 hfe={q1_hfe}",
         ".param q1_hfe=50", "D1 0 reg_in qn_1N5400", "XIC1 ic1_in ic1_out ic1_adj qn_LM317 dropout=2.5 iq=0",
         "R1 out adj 240", "R2 adj 0 {max(1m, min(r2_setting, pot_ohm))}", "D2 0 out qn_1N5400"},
        {"R1 input"}},
@@ -70,13 +75,34 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
   }
 }
 
-TEST(SpiceNetlist, SaysWhenTheReservoirIsAStatedValue) {
-  // 30 V from 36 V less 10 % leaves no ripple to allow: the reservoir is sized for 1 V.
-  const DesignRecord record = adjustable_record(30, 1, "LM317T", "1N4001", 5520, 10000, false);
+// The supply in the netlist is the one designed: its transformer as EMF and
+// resistance, and the reservoir started where the solver settles it.
+TEST(SpiceNetlist, CarriesTheDesignedSupplyAndItsSolvedStart) {
+  const DesignRecord record = twelve_volt_half_amp();
   const Assumptions assumptions;
-  const std::string netlist = spice_netlist(model_design(DesignKind::adjustable, record, assumptions), record, assumptions);
-  EXPECT_NE(netlist.find("no ripple to allow"), std::string::npos);
-  EXPECT_TRUE(has_line(netlist, ".param reservoir=0.01"));  // 1 A / (2 x 50 Hz x 1 V) = 10 mF
+  const DesignModel model = model_design(DesignKind::positive, record, assumptions);
+  const auto value_of = [](const std::string& netlist, const std::string& name) {
+    const std::size_t at = netlist.find(name + "=");
+    EXPECT_NE(at, std::string::npos) << name;
+    return std::stod(netlist.substr(at + name.size() + 1));
+  };
+  const struct {
+    MainsLevel level;
+    PointName point;
+  } levels[] = {{MainsLevel::low, PointName::low_full},
+                {MainsLevel::nominal, PointName::nominal_full},
+                {MainsLevel::high, PointName::high_full}};
+  for (const auto& [level, point] : levels) {
+    const std::string netlist = spice_netlist(model, record, assumptions, {.level = level});
+    EXPECT_DOUBLE_EQ(value_of(netlist, "secondary_emf"), model.supply.transformer.emf_v);
+    EXPECT_DOUBLE_EQ(value_of(netlist, "source_ohm"), model.supply.transformer.source_ohm);
+    EXPECT_DOUBLE_EQ(value_of(netlist, "reservoir_start"), model.supply.point(point).figures.start_v);
+  }
+  // To run on, the run starts where the last ended, below ground for a negative stage.
+  const DesignRecord negative = minus_fifteen_three_amp();
+  const std::string run_on = spice_netlist(model_design(DesignKind::negative, negative, assumptions), negative,
+                                           assumptions, {.level = MainsLevel::low, .reservoir_start_v = 18.5});
+  EXPECT_TRUE(has_line(run_on, ".param reservoir_start=-18.5"));
 }
 
 // Every regulator family regulates at its part's voltage, so the family
@@ -105,10 +131,8 @@ TEST(SpiceNetlist, EveryRegulatorFamilyRegulatesAtItsVoltage) {
     ASSERT_FALSE(run.failure) << *run.failure;
     const MeasurementReading reading = read_measurements(run.output, model.boosted);
     ASSERT_FALSE(reading.failure) << *reading.failure;
-    // The adjustable output sits a little high: 50 uA out of ADJ through R2.
-    const double expected = c.kind == DesignKind::adjustable
-                                ? 1.25 * (1 + c.record.r2_exact / 240.0) + 50e-6 * c.record.r2_exact
-                                : model.vout;
+    // R2 is set for the adjustable output with the adjustment pin's current.
+    const double expected = model.vout;
     EXPECT_NEAR(reading.figures.output_min_v, expected, 0.005 * expected);
     EXPECT_NEAR(reading.figures.output_max_v, expected, 0.005 * expected);
   }
