@@ -148,16 +148,16 @@ std::string supply_text(const DesignRequest& request, const DesignModel& model) 
   out += "  Reservoir    " + general(r.nominal_uf) + " \u00b5F \u221220 %, " +
          (r.voltage_rating_v ? general(*r.voltage_rating_v) + " V" : std::string("no rating up to 100 V suffices")) +
          ", " + fixed(ripple_rms, 3) + " A RMS ripple current\n";
-  out += "\nRectifier, settled   trough     peak     mean  secondary  diode peak  conduction\n";
+  out += "\nRectifier, settled  trough     peak     mean  secondary  diode peak  conduction\n";
   for (const OperatingPoint& point : supply.points) {
     const RectifierPoint& f = point.figures;
     std::string row = "  " + std::string(point.name);
-    row.resize(20, ' ');
+    row.resize(16, ' ');
     if (!f.feasible) {
       out += row + "  the source cannot carry the load\n";
       continue;
     }
-    row += padded_left(fixed(f.trough_v, 2) + " V", 9) + padded_left(fixed(f.peak_v, 2) + " V", 9) +
+    row += padded_left(fixed(f.trough_v, 2) + " V", 10) + padded_left(fixed(f.peak_v, 2) + " V", 9) +
            padded_left(fixed(f.mean_v, 2) + " V", 9) + padded_left(optional_fixed(f.secondary_rms_a, 3) + " A", 11) +
            padded_left(optional_fixed(f.diode_peak_a, 3) + " A", 12) +
            padded_left(optional_fixed(f.conduction_deg, 1) + "\u00b0", 12);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,85 +52,239 @@ TEST_F(DesignCommand, TheWorkedExamplesFigureByFigure) {
   struct Figure {
     const char* check;
     const char* key;
-    double value;
-    double tolerance;
+    double value;        // as quoted, to four significant figures unless `relative` says otherwise
     const char* status;
+    double relative = 5e-4;
   };
   struct Example {
     std::vector<std::string> arguments;
     const char* verdict;
+    const char* bridge;
     std::vector<Figure> figures;
+    std::vector<const char*> text;  // lines, or the start of lines, of the text report
   };
   const Example examples[] = {
       {{"positive", "--vout", "12", "--iload", "0.5"},
        "pass",
-       {{"input-max", "value_v", 19.8, 1e-9, "pass"},
-        {"input-max", "limit_v", 35, 0, "pass"},
-        {"headroom", "value_v", 1.0, 1e-9, "pass"},
-        {"reservoir", "value_v", 2.2, 1e-9, "pass"},
-        {"reservoir", "capacitance_uf", 2272.7, 0.05, "pass"},
-        {"regulator-current", "value_a", 0.5, 0, "pass"},
-        {"regulator-heat", "power_w", 3.4996, 1e-4, "pass"},
-        {"regulator-heat", "heatsink_c_per_w", 18.29, 0.005, "pass"},
-        {"diode-rating", "value_v", 19.8, 1e-9, "pass"},
-        {"transformer", "secondary_v", 14.142, 0.001, "info"},
-        {"transformer", "secondary_a", 0.805, 1e-9, "info"},
-        {"transformer", "va", 11.38, 0.005, "info"}}},
+       "4 \u00d7 1N4004",
+       {{"transformer", "secondary_v", 15, "pass"},
+        {"transformer", "va", 15, "pass"},
+        {"transformer", "regulation", 0.2314, "pass"},
+        {"transformer", "emf_v", 18.47, "pass"},
+        {"transformer", "source_ohm", 3.471, "pass"},
+        {"transformer", "secondary_rms_a", 0.8235, "pass"},
+        {"input-range", "low_v", 15.31, "info"},
+        {"input-range", "high_v", 26.90, "info"},
+        {"input-range", "table_low_v", 15, "info"},
+        {"input-range", "table_high_v", 18, "info"},
+        {"input-max", "value_v", 26.90, "pass"},
+        {"input-max", "limit_v", 35, "pass"},
+        {"headroom", "value_v", 1.313, "pass"},
+        {"reservoir", "capacitance_uf", 4700, "info"},
+        {"reservoir", "tolerance", 0.2, "info"},
+        {"reservoir", "voltage_rating_v", 35, "info"},
+        {"reservoir", "ripple_v", 0.6249, "info"},
+        {"reservoir", "ripple_rms_a", 0.6655, "info"},
+        {"bridge", "value_a", 0.508, "pass"},
+        {"bridge", "limit_a", 2, "pass"},
+        {"bridge", "reverse_v", 26.90, "pass"},
+        {"bridge", "reverse_limit_v", 400, "pass"},
+        {"bridge", "surge_a", 7.701, "pass"},
+        {"bridge", "surge_limit_a", 30, "pass"},
+        {"regulator-current", "value_a", 0.5, "pass"},
+        {"regulator-current", "limit_a", 1, "pass"},
+        {"regulator-heat", "power_w", 4.407, "pass"},
+        {"regulator-heat", "heatsink_c_per_w", 13.29, "pass"},
+        {"diode-rating", "value_v", 26.90, "pass"},
+        {"diode-rating", "limit_v", 50, "pass"}},
+       {"  Transformer  15 V RMS at full load, 15 VA, regulation 23.1 % (assumed)",
+        "  Bridge       4 \u00d7 1N4004", "  Reservoir    4700 \u00b5F \u221220 %, 35 V, 0.665 A RMS ripple current",
+        "  low-full         15.31 V  16.08 V  15.70 V    0.809 A     1.621 A       87.1\u00b0",
+        "  high-none        26.88 V  26.90 V  26.89 V    0.024 A     0.097 A",
+        "  pass  headroom                at low mains and full load the input falls to 15.3 V, 1.31 V above the 14.0 V",
+        "  pass  regulator-heat          4.41 W in the 7812 at high mains: needs a heatsink of 13.3 \u00b0C/W or better",
+        "Verdict: pass"}},
       {{"negative", "--vout", "-15", "--iload", "3"},
        "warn",
-       {{"input-max", "value_v", 26.4, 1e-9, "pass"},
-        {"headroom", "value_v", 0.3, 1e-9, "warn"},
-        {"reservoir", "value_v", 3.9, 1e-9, "pass"},
-        {"reservoir", "capacitance_uf", 7692.3, 0.05, "pass"},
-        {"regulator-current", "value_a", 1.2540, 1e-4, "warn"},
-        {"regulator-heat", "power_w", 11.17, 0.005, "warn"},
-        {"regulator-heat", "heatsink_c_per_w", 1.61, 0.005, "warn"},
-        {"pass-transistor-current", "value_a", 1.746, 5e-4, "pass"},
-        {"pass-transistor-current", "limit_a", 15, 0, "pass"},
-        {"pass-transistor-heat", "power_w", 16.50, 0.005, "pass"},
-        {"pass-transistor-heat", "heatsink_c_per_w", 4.65, 0.005, "pass"},
-        {"sense-resistor", "power_w", 0.8167, 1e-4, "info"},
-        {"sense-resistor", "rating_w", 2, 0, "info"},
-        {"diode-rating", "value_v", 26.4, 1e-9, "pass"},
-        {"transformer", "secondary_v", 18.38, 0.005, "info"},
-        {"transformer", "secondary_a", 4.83, 1e-9, "info"},
-        {"transformer", "va", 88.8, 0.05, "info"}}},
+       "4 \u00d7 1N5404",
+       {{"transformer", "secondary_v", 18, "pass"},
+        {"transformer", "va", 100, "pass"},
+        {"transformer", "regulation", 0.144, "pass", 1e-3},
+        {"transformer", "emf_v", 20.59, "pass"},
+        {"transformer", "source_ohm", 0.4666, "pass"},
+        {"transformer", "secondary_rms_a", 5.078, "pass"},
+        {"input-range", "low_v", 18.10, "info"},
+        {"input-range", "high_v", 30.54, "info"},
+        {"input-range", "table_low_v", 18, "info"},
+        {"input-range", "table_high_v", 24, "info"},
+        {"input-max", "value_v", 30.54, "pass"},
+        {"headroom", "value_v", 0.3986, "pass"},
+        {"reservoir", "capacitance_uf", 22000, "info"},
+        {"reservoir", "voltage_rating_v", 35, "info"},
+        {"reservoir", "ripple_v", 0.8312, "info"},
+        {"reservoir", "ripple_rms_a", 4.195, "info"},
+        {"bridge", "value_a", 3.008, "pass"},
+        {"bridge", "limit_a", 6, "pass"},
+        {"bridge", "reverse_v", 30.54, "pass"},
+        {"bridge", "surge_a", 57.97, "pass"},
+        {"bridge", "surge_limit_a", 200, "pass"},
+        {"regulator-current", "value_a", 1.254, "warn"},
+        {"regulator-current", "limit_a", 1, "warn"},
+        {"regulator-current", "limit_typical_a", 2.2, "warn"},
+        {"regulator-current", "differential_v", 8.747, "warn"},
+        {"regulator-heat", "power_w", 10.63, "warn"},
+        // 0.25 % from the 2.0 boundary: the figure to 0.5 %, the status from the figure.
+        {"regulator-heat", "heatsink_c_per_w", 1.995, "warn", 5e-3},
+        {"pass-transistor-current", "value_a", 1.746, "pass"},
+        {"pass-transistor-current", "limit_a", 15, "pass"},
+        {"pass-transistor-heat", "power_w", 15.76, "pass"},
+        {"pass-transistor-heat", "heatsink_c_per_w", 4.961, "pass"},
+        {"sense-resistor", "power_w", 0.8167, "info"},
+        {"sense-resistor", "rating_w", 2, "info"},
+        {"diode-rating", "value_v", 30.54, "pass"}},
+       {"  Transformer  18 V RMS at full load, 100 VA, regulation 14.4 % (assumed)",
+        "  Reservoir    22000 \u00b5F \u221220 %, 35 V, 4.195 A RMS ripple current",
+        "  low-full         18.10 V  19.11 V  18.61 V    4.985 A    10.40",
+        "  warn  regulator-current       1.254 A through the 7915, above its 1 A rating", "Verdict: warn"}},
       {{"adjustable", "--vout", "9", "--iload", "2"},
        "warn",
-       {{"input-max", "value_v", 16.5, 1e-9, "pass"},
-        {"input-max", "limit_v", 40, 0, "pass"},
-        {"headroom", "value_v", 2.8, 1e-9, "pass"},
-        {"reservoir", "value_v", 1.3, 1e-9, "pass"},
-        {"reservoir", "capacitance_uf", 15384.6, 0.05, "pass"},
-        {"regulator-current", "value_a", 1.1830, 1e-4, "pass"},
-        {"regulator-heat", "power_w", 7.28, 0.005, "pass"},
-        {"regulator-heat", "heatsink_c_per_w", 5.68, 0.005, "pass"},
-        {"pass-transistor-current", "value_a", 0.817, 5e-4, "pass"},
-        {"pass-transistor-heat", "power_w", 5.60, 0.005, "pass"},
-        {"pass-transistor-heat", "heatsink_c_per_w", 18.0, 0.05, "pass"},
-        {"sense-resistor", "rating_w", 2, 0, "info"},
-        {"transformer", "secondary_v", 12.02, 0.005, "info"},
-        {"transformer", "va", 38.7, 0.05, "info"},
-        {"minimum-load", "value_a", 0.0052083, 1e-7, "warn"},
-        {"minimum-load", "limit_a", 0.010, 0, "warn"},
-        {"pot-reach", "needed_ohm", 1560, 1e-9, "pass"},
-        {"pot-reach", "top_v", 11.7667, 1e-4, "pass"},
-        {"fixed-r2", "e24_ohm", 1500, 0, "info"},
-        {"fixed-r2", "e24_vout", 9.1375, 1e-9, "info"},
-        {"fixed-r2", "e96_ohm", 1470, 1e-9, "info"},
-        {"fixed-r2", "e96_vout", 8.97975, 1e-9, "info"}}},
+       "4 \u00d7 1N5404",
+       {{"transformer", "secondary_v", 15, "pass"},
+        {"transformer", "va", 50, "pass"},
+        {"transformer", "regulation", 0.171, "pass", 2e-3},
+        {"transformer", "emf_v", 17.57, "pass"},
+        {"transformer", "source_ohm", 0.7707, "pass"},
+        {"transformer", "secondary_rms_a", 3.276, "pass"},
+        {"input-range", "low_v", 14.67, "info"},
+        {"input-range", "high_v", 25.88, "info"},
+        {"input-range", "table_low_v", 15, "info"},
+        {"input-range", "table_high_v", 15, "info"},
+        {"input-max", "value_v", 25.88, "pass"},
+        {"input-max", "limit_v", 40, "pass"},
+        {"headroom", "value_v", 2.474, "pass"},
+        {"reservoir", "capacitance_uf", 22000, "info"},
+        {"reservoir", "voltage_rating_v", 35, "info"},
+        {"reservoir", "ripple_v", 0.5322, "info"},
+        {"reservoir", "ripple_rms_a", 2.659, "info"},
+        {"bridge", "value_a", 2.005, "pass"},
+        {"bridge", "reverse_v", 25.88, "pass"},
+        {"bridge", "surge_a", 31.90, "pass"},
+        {"regulator-current", "value_a", 1.188, "pass"},
+        {"regulator-current", "limit_a", 1.5, "pass"},
+        {"regulator-heat", "power_w", 11.73, "warn"},
+        {"regulator-heat", "heatsink_c_per_w", 1.248, "warn"},
+        {"pass-transistor-current", "value_a", 0.8170, "pass"},
+        {"pass-transistor-current", "limit_a", 10, "pass"},
+        {"pass-transistor-heat", "power_w", 8.635, "pass"},
+        {"pass-transistor-heat", "heatsink_c_per_w", 11.07, "pass"},
+        {"sense-resistor", "power_w", 0.8167, "info"},
+        {"sense-resistor", "rating_w", 2, "info"},
+        {"diode-rating", "value_v", 25.88, "pass"},
+        {"minimum-load", "value_a", 0.005208, "warn"},
+        {"minimum-load", "limit_a", 0.010, "warn"},
+        {"pot-reach", "needed_ohm", 1560, "pass"},
+        {"pot-reach", "top_v", 11.47, "pass"},
+        {"fixed-r2", "e24_ohm", 1500, "info"},
+        {"fixed-r2", "e24_vout", 9.1375, "info", 1e-9},
+        {"fixed-r2", "e96_ohm", 1470, "info"},
+        {"fixed-r2", "e96_vout", 8.97975, "info", 1e-9}},
+       {"  Transformer  15 V RMS at full load, 50 VA, regulation 17.1 % (assumed)",
+        "  pass  pot-reach               needs 1.56 k\u03a9 for a reference as low as 1.20 V; the 2 k\u03a9 potentiometer "
+        "reaches 11.5 V",
+        "Verdict: warn"}},
   };
   for (const Example& example : examples) {
     SCOPED_TRACE(example.arguments[0]);
     const json report = design_json(example.arguments);
+    EXPECT_EQ(report["format_version"], 2);
     EXPECT_EQ(report["verdict"], example.verdict);
+    EXPECT_EQ(check_of(report, "bridge")["part"], example.bridge);
+    EXPECT_EQ(check_of(report, "transformer")["regulation_assumed"], true);
     for (const Figure& figure : example.figures) {
       SCOPED_TRACE(std::string(figure.check) + " " + figure.key);
       const json& check = check_of(report, figure.check);
       EXPECT_EQ(check["status"], figure.status);
       ASSERT_TRUE(check[figure.key].is_number()) << check.dump();
-      EXPECT_NEAR(check[figure.key].get<double>(), figure.value, figure.tolerance);
+      EXPECT_NEAR(check[figure.key].get<double>(), figure.value, figure.relative * std::fabs(figure.value));
     }
+    const auto text = design(example.arguments);
+    EXPECT_EQ(text.status, 0) << text.err;
+    for (const char* line : example.text) {
+      EXPECT_NE(("\n" + text.out).find(std::string("\n") + line), std::string::npos) << line << "\n" << text.out;
+    }
+  }
+}
+
+// The supply object: the parts from the mains and the four settled points, in order.
+TEST_F(DesignCommand, JsonCarriesTheSupply) {
+  const json report = design_json({"positive", "--vout", "12", "--iload", "0.5"});
+  const json& supply = report["supply"];
+  EXPECT_EQ(supply["transformer"]["secondary_v"], 15.0);
+  EXPECT_EQ(supply["transformer"]["va"], 15.0);
+  EXPECT_EQ(supply["bridge"]["part"], "4 \u00d7 1N4004");
+  EXPECT_EQ(supply["reservoir"]["capacitance_uf"], 4700.0);
+  EXPECT_NEAR(supply["reservoir"]["minimum_uf"].get<double>(), 3760, 1e-9);
+  const std::vector<std::string> names = {"low-full", "nominal-full", "high-full", "high-none"};
+  const std::vector<std::string> mains = {"low", "nominal", "high", "high"};
+  ASSERT_EQ(supply["operating_points"].size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const json& point = supply["operating_points"][i];
+    EXPECT_EQ(point["name"], names[i]);
+    EXPECT_EQ(point["mains"], mains[i]);
+    for (const char* key : {"load_a", "capacitance_uf", "trough_v", "peak_v", "mean_v", "secondary_rms_a",
+                            "diode_peak_a", "ripple_rms_a", "conduction_deg"}) {
+      EXPECT_TRUE(point[key].is_number()) << names[i] << " " << key;
+    }
+  }
+  EXPECT_NEAR(supply["operating_points"][0]["trough_v"].get<double>(), 15.31, 0.005);
+  EXPECT_NEAR(supply["operating_points"][0]["capacitance_uf"].get<double>(), 3760, 1e-9);
+  EXPECT_NEAR(supply["operating_points"][3]["load_a"].get<double>(), 0.008, 1e-12);
+
+  // A transformer that cannot carry the load: the points say so with null currents.
+  const json starved =
+      design_json({"positive", "--vout", "12", "--iload", "5", "--transformer", "15", "--transformer-va", "1"}, 5);
+  const json& low = starved["supply"]["operating_points"][0];
+  EXPECT_EQ(low["feasible"], false);
+  EXPECT_EQ(low["trough_v"], 0.0);
+  EXPECT_TRUE(low["secondary_rms_a"].is_null());
+  EXPECT_EQ(check_of(starved, "transformer")["status"], "fail");
+  EXPECT_EQ(check_of(starved, "headroom")["status"], "fail");
+}
+
+// The supply options change what is chosen, and are refused when bad.
+TEST_F(DesignCommand, TheSupplyOptions) {
+  const json given = design_json(
+      {"positive", "--vout", "12", "--iload", "0.5", "--transformer", "18", "--transformer-va", "20", "--regulation", "10"});
+  const json& transformer = check_of(given, "transformer");
+  EXPECT_EQ(transformer["secondary_v"], 18.0);
+  EXPECT_EQ(transformer["va"], 20.0);
+  EXPECT_DOUBLE_EQ(transformer["regulation"].get<double>(), 0.1);
+  EXPECT_EQ(transformer["regulation_assumed"], false);
+  EXPECT_EQ(given["supply"]["transformer"]["given"], true);
+  const json ripple = design_json({"positive", "--vout", "12", "--iload", "0.5", "--ripple", "0.5"});
+  EXPECT_EQ(check_of(ripple, "reservoir")["capacitance_uf"], 15000.0);
+
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--ripple", "0"},
+           {"--ripple", "1V"},
+           {"--ripple", "nan"},
+           {"--transformer", "15"},
+           {"--transformer-va", "15"},
+           {"--transformer", "0", "--transformer-va", "15"},
+           {"--transformer", "15", "--transformer-va", "-1"},
+           {"--transformer", "15", "--transformer-va", "inf"},
+           {"--regulation", "101"},
+           {"--regulation", "-1"},
+           {"--regulation", "5", "--regulation", "6"},
+       }) {
+    std::vector<std::string> arguments = {"positive", "--vout", "12", "--iload", "0.5"};
+    arguments.insert(arguments.end(), bad.begin(), bad.end());
+    const auto result = design(arguments);
+    SCOPED_TRACE(bad[0] + " " + bad[1]);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(bad[0]), std::string::npos) << result.err;
   }
 }
 
@@ -155,8 +311,8 @@ TEST_F(DesignCommand, TheReportNamesTheDesignAndItsParts) {
   EXPECT_EQ(adjustable["parts_list"][10], json({{"label", "R3"}, {"value", ".6\u03a9"}}));
   EXPECT_EQ(adjustable["assumptions"],
             json({{"ambient_c", 25.0}, {"mains_hz", 60}, {"mains_tolerance", 0.05}, {"pot_tolerance", 0.1}}));
-  EXPECT_NEAR(check_of(adjustable, "reservoir")["capacitance_uf"].get<double>(), 2 / (120 * (15 * 0.95 - 12.2)) * 1e6,
-              1e-6);
+  // At 60 Hz, 2.005 A / (120 Hz × 1.22 V) is 13697 µF at the low end, 17121 nominal: E6 22000.
+  EXPECT_EQ(check_of(adjustable, "reservoir")["capacitance_uf"], 22000.0);
 
   const auto text = design({"negative", "--vout", "-12", "--iload", "2"});
   EXPECT_EQ(text.status, 0) << text.err;
@@ -172,7 +328,7 @@ TEST_F(DesignCommand, AFailingCheckGivesStatus5WithTheWholeReport) {
   EXPECT_EQ(report["regulator"], "78T15");
   EXPECT_EQ(check_of(report, "regulator-current")["status"], "fail");
   EXPECT_EQ(report["verdict"], "fail");
-  EXPECT_EQ(report["checks"].size(), 7u);
+  EXPECT_EQ(report["checks"].size(), 9u);
 }
 
 TEST_F(DesignCommand, BadInputIsRefusedWithOneLineAndNothingWritten) {

@@ -53,7 +53,7 @@ TEST_F(DesignSimulate, TheNetlistGoesToAFileOrAloneToStandardOutput) {
   EXPECT_NE(written.out.find("Checks at"), std::string::npos);  // the report as ever
   const std::string netlist = file_text(file);
   EXPECT_TRUE(netlist.starts_with("* Quarnelis: 9 V 2 A adjustable regulator stage (LM317T with 2N3791)\n"));
-  EXPECT_NE(netlist.find("\n.param pot_ohm=2000 r2_setting=1488\n"), std::string::npos);
+  EXPECT_NE(netlist.find("\n.param pot_ohm=2000 r2_setting=1473.8510301109352\n"), std::string::npos);
 
   const auto piped = design(with(nine_volt, {"--spice", "-"}));
   ASSERT_EQ(piped.status, 0) << piped.err;
@@ -88,10 +88,15 @@ TEST_F(DesignSimulate, ANetlistThatCannotBeWrittenIsRefusedBeforeAnyWork) {
   }
 }
 
+const std::vector<std::string> five_volt_eleven = {"positive", "--vout", "5", "--iload", "11"};
+// A transformer too low for the stage: it drops out at low mains.
+const std::vector<std::string> twelve_volt_low_secondary = {"positive", "--vout", "12", "--iload", "0.5",
+                                                            "--transformer", "12", "--transformer-va", "20"};
+
 TEST_F(DesignSimulate, TheSimulatedFiguresStandBesideTheChecks) {
   const auto result = design(with(minus_fifteen, {"--simulate"}));
-  // The 7915 carries 1.23 A of its rated 1 A in the simulation: that fails the design.
-  ASSERT_EQ(result.status, 5) << result.err;
+  // The 7915 carries 1.23 A of its rated 1 A: within its typical current limit, as the model said.
+  ASSERT_EQ(result.status, 0) << result.err;
   const std::string& out = result.out;
   const auto line_after = [&](const std::string& check) {
     const std::size_t at = out.find("  " + check + " ");
@@ -100,50 +105,68 @@ TEST_F(DesignSimulate, TheSimulatedFiguresStandBesideTheChecks) {
     return out.substr(next, out.find('\n', next) - next);
   };
   EXPECT_TRUE(
-      line_after("headroom").starts_with(std::string(32, ' ') + "simulated: at low mains the input falls to 18."))
+      line_after("headroom").starts_with(std::string(32, ' ') + "simulated: at low mains the input falls to 18.1"))
       << out;
   EXPECT_TRUE(line_after("regulator-current").starts_with(std::string(32, ' ') + "simulated: 1.23")) << out;
+  EXPECT_NE(out.find("  warn  regulator-current       1.254 A through the 7915"), std::string::npos) << out;
   EXPECT_NE(line_after("pass-transistor-current").find("simulated: 1.7"), std::string::npos) << out;
   EXPECT_EQ(line_after("diode-rating").find("simulated"), std::string::npos);
-  EXPECT_NE(out.find("\n  fail  simulation              the simulated regulator current 1.23 A is above the 7915's "
-                     "rating of 1 A\n"),
-            std::string::npos)
-      << out;
-  EXPECT_TRUE(out.ends_with("\nVerdict: fail\n"));
+  EXPECT_EQ(out.find("simulation    "), std::string::npos) << out;
+  EXPECT_TRUE(out.ends_with("\nVerdict: warn\n"));
+
+  // A regulator that current-limits is said to, not to drop out.
+  const auto limited = design(with(five_volt_eleven, {"--simulate"}));
+  ASSERT_EQ(limited.status, 5) << limited.err;
+  EXPECT_NE(limited.out.find("  fail  simulation              the simulated output falls to "), std::string::npos)
+      << limited.out;
+  EXPECT_NE(limited.out.find("V at low mains: the 7805 current-limits at "), std::string::npos) << limited.out;
+  EXPECT_EQ(limited.out.find("drops out"), std::string::npos) << limited.out;
 }
 
 TEST_F(DesignSimulate, JsonCarriesASimulationObjectAndItsVerdict) {
   struct Case {
     const std::vector<std::string>* design;
     int status;
+    const char* verdict;
     bool regulates;
-    std::size_t failures;
+    std::vector<std::string> falls;  // at low, nominal, high mains
     bool boosted;
   };
   const Case cases[] = {
-      {&twelve_volt, 0, true, 0, false},
-      {&minus_fifteen, 5, true, 1, true},  // the regulator above its rating
-      {&nine_volt, 5, false, 1, true},     // dropout at low mains
+      {&twelve_volt, 0, "pass", true, {"", "", ""}, false},
+      {&minus_fifteen, 0, "warn", true, {"", "", ""}, true},
+      {&five_volt_eleven, 5, "fail", false, {"current-limit", "current-limit", "current-limit"}, true},
+      {&twelve_volt_low_secondary, 5, "fail", false, {"dropout", "", ""}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.design->front());
+    SCOPED_TRACE(c.design->front() + " " + (*c.design)[4]);
     const auto result = design(with(*c.design, {"--simulate", "--format", "json"}));
     ASSERT_EQ(result.status, c.status) << result.err;
     const json report = json::parse(result.out);
     const json& simulation = report["simulation"];
     EXPECT_EQ(simulation["regulates"], c.regulates);
-    EXPECT_EQ(simulation["failures"].size(), c.failures);
-    EXPECT_EQ(report["verdict"], c.status == 5 ? "fail" : "pass");
-    for (const char* level : {"low", "nominal", "high"}) {
-      const json& figures = simulation["levels"][level];
+    EXPECT_EQ(report["verdict"], c.verdict);
+    std::size_t failures = 0;
+    const char* levels[] = {"low", "nominal", "high"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const json& figures = simulation["levels"][levels[i]];
       EXPECT_GT(figures["input_peak_v"].get<double>(), figures["input_trough_v"].get<double>());
       EXPECT_EQ(figures["pass_a"].is_number(), c.boosted);
+      EXPECT_GE(figures["cycles"].get<int>(), 3);
+      if (c.falls[i].empty()) {
+        EXPECT_TRUE(figures["output_fall"].is_null()) << levels[i];
+      } else {
+        EXPECT_EQ(figures["output_fall"], c.falls[i]) << levels[i];
+        ++failures;
+      }
     }
+    EXPECT_EQ(simulation["failures"].size(), failures);
     EXPECT_LT(simulation["levels"]["low"]["input_trough_v"].get<double>(),
               simulation["levels"]["high"]["input_trough_v"].get<double>());
   }
   const json twelve = json::parse(design(with(twelve_volt, {"--simulate", "--format", "json"})).out);
-  EXPECT_EQ(twelve["simulation"]["reservoir_uf"], 3300);  // 2273 uF, rounded up to E6
+  EXPECT_EQ(twelve["simulation"]["reservoir_uf"], 4700.0);
+  EXPECT_EQ(twelve["simulation"]["reservoir_low_mains_uf"], 3760.0);
 }
 
 TEST_F(DesignSimulate, ASimulatorThatCannotRunLeavesTheRestOfTheOutput) {
