@@ -33,24 +33,37 @@ struct SeriesPath {
 
   // The current whose drop plus extra_ohms × i is `across`: solved on the
   // junction voltage u, where the equation u + R IS (e^(u/nVt) − 1) = across
-  // is convex and increasing, so Newton from above converges without fail.
-  double current(double across, double extra_ohms) const {
-    if (across <= 0) return 0;
-    const double r = ohms + extra_ohms;
-    const double ceiling = std::min(across, junction_v * std::log1p(across / (r * saturation_a)));
-    double u = ceiling;
+  // is convex and increasing, so Newton converges from any start (from below,
+  // its first step lands above the root, and from above it falls to it).
+  // `junction` starts from the last step's voltage and is left at this one's.
+  double current(double across, double extra_ohms, double& junction) const {
+    if (across <= 0) {
+      junction = 0;
+      return 0;
+    }
+    const double r_is = (ohms + extra_ohms) * saturation_a;
+    double ceiling = -1;  // found only when a step overshoots far
+    auto top = [&] {
+      if (ceiling < 0) ceiling = std::min(across, junction_v * std::log1p(across / r_is));
+      return ceiling;
+    };
+    double u = junction > 0 ? std::min(junction, across) : top();
+    double e = 0;
     for (int i = 0; i < 60; ++i) {
-      const double e = std::expm1(u / junction_v);
-      const double residual = u + r * saturation_a * e - across;
-      const double derivative = 1 + r * saturation_a * (e + 1) / junction_v;
-      const double next = std::min(u - residual / derivative, ceiling);
+      e = std::exp(u / junction_v);
+      const double residual = u + r_is * (e - 1) - across;
+      const double derivative = 1 + r_is * e / junction_v;
+      double next = u - residual / derivative;
+      if (next > u + 0.1) next = std::min(next, top());
       if (std::fabs(next - u) <= 1e-13 * std::max(1.0, u)) {
         u = next;
+        e = std::exp(u / junction_v);
         break;
       }
       u = next;
     }
-    return saturation_a * std::expm1(u / junction_v);
+    junction = u;
+    return std::max(0.0, saturation_a * (e - 1));
   }
 };
 
@@ -76,6 +89,8 @@ class HalfPeriodMap {
         omega_(2 * pi * circuit.mains_hz),
         half_s_(0.5 / circuit.mains_hz),
         step_s_(half_s_ / steps_per_half_period),
+        step_sin_(std::sin(omega_ * step_s_)),
+        step_cos_(std::cos(omega_ * step_s_)),
         fall_(circuit.load_a / circuit.capacitance_f) {}
 
   HalfPeriod operator()(double v0) const {
@@ -109,14 +124,26 @@ class HalfPeriodMap {
     times[samples] = t;
     currents[samples++] = 0;
     bool conducted = false;
+    double junction = 0;
+    // The source on the step grid by rotation: one sine and cosine a half period.
+    double sine = std::sin(omega_ * t);
+    double cosine = std::cos(omega_ * t);
     while (t < half_s_) {
       const double h = std::min(step_s_, half_s_ - t);
       const double t1 = h < step_s_ ? half_s_ : t + h;
       const double g = h / (2 * c);
       // Trapezoidal: v1 = v + g (i + i1 − 2 I), with i1 from the source at t1.
       const double a = v + g * (i - 2 * load);
-      const double source = vp * std::sin(omega_ * t1);
-      const double i1 = path_.current(source - a, g);
+      if (h < step_s_) {
+        sine = std::sin(omega_ * t1);
+        cosine = std::cos(omega_ * t1);
+      } else {
+        const double next_sine = sine * step_cos_ + cosine * step_sin_;
+        cosine = cosine * step_cos_ - sine * step_sin_;
+        sine = next_sine;
+      }
+      const double source = vp * sine;
+      const double i1 = path_.current(source - a, g, junction);
       const double da = dv + g * di;
       const double di1 = i1 > 0 ? -da / (path_.slope(i1) + g) : 0;
       const double v1 = a + g * i1;
@@ -145,7 +172,7 @@ class HalfPeriodMap {
       di = di1;
       // Once the bridge is off and the source falls faster than the
       // reservoir, it stays off: run down to the end in one step.
-      if (conducted && i1 == 0 && t < half_s_ && vp * omega_ * std::cos(omega_ * t) + fall_ <= 0) {
+      if (conducted && i1 == 0 && t < half_s_ && vp * omega_ * cosine + fall_ <= 0) {
         const double end = v - fall_ * (half_s_ - t);
         area_v += (v + end) / 2 * (half_s_ - t);
         trough = std::min(trough, end);
@@ -222,6 +249,8 @@ class HalfPeriodMap {
   double omega_;
   double half_s_;
   double step_s_;
+  double step_sin_;
+  double step_cos_;
   double fall_;  // the reservoir's fall while the bridge is off, V/s
 };
 
