@@ -1,7 +1,8 @@
 // What the netlist and the simulation cost, each against a baseline run here:
 // writing a netlist against making the design and its checks, and simulating
-// a design at three mains levels against one run of a bare bridge rectifier,
-// reservoir and load for the 12 V 0.5 A design (plain diodes, the same cycles).
+// a design at three mains levels, settled, against one run of a bare bridge
+// rectifier, reservoir and load for the 12 V 0.5 A design, from cold over the
+// eight cycles a run without a settled start needs.
 #include <benchmark/benchmark.h>
 
 #include "bench_designs.h"
@@ -12,13 +13,14 @@
 
 namespace {
 
-// The 12 V 0.5 A design's secondary, bridge, 2273 uF and 24 ohm, with ngspice's
-// default diode, over the cycles a netlist of ours simulates.
+// The 12 V 0.5 A design's transformer (18.47 V RMS behind 3.471 ohm), its
+// 4 x 1N4004 bridge, 4700 uF and its 0.508 A, from 0 V.
 constexpr const char* bare_rectifier =
     "bare rectifier and reservoir\n"
-    "Vsec a r SIN(0 20 50)\nRsec r b 0.05\nRfloat b 0 1meg\n"
-    "D1 a p dplain\nD2 b p dplain\nD3 0 a dplain\nD4 0 b dplain\n"
-    "C1 p 0 2273u\nRload p 0 24\n.model dplain D\n"
+    "Vsec a r SIN(0 26.12 50)\nRsec r b 3.471\nRfloat b 0 1meg\n"
+    "D1 a p d4004\nD2 b p d4004\nD3 0 a d4004\nD4 0 b d4004\n"
+    "C1 p 0 4700u\nIload p 0 0.508\n"
+    ".model d4004 D(IS=6.8n N=1.8 RS=0.13 BV=400 IBV=5u CJO=15p TNOM=25)\n.options temp=40\n"
     ".tran 1e-4 0.16 0 1e-4 uic\n.meas tran trough MIN v(p) FROM=0.12 TO=0.16\n.end\n";
 
 void BM_DesignAndChecks(benchmark::State& state) {
@@ -64,7 +66,7 @@ void BM_Simulate12V05AThreeLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_Simulate12V05AThreeLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The slowest of the worked designs: boosted, and in dropout at low mains.
+// The slowest of the worked designs: boosted and adjustable.
 void BM_Simulate9V2AThreeLevels(benchmark::State& state) {
   simulate(state, qn::DesignKind::adjustable, designed_adjustable(9, 2, 2000));
 }

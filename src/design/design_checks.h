@@ -45,8 +45,8 @@ struct CheckResult {
 // Currents a simulation measured (the largest mean of its mains levels),
 // graded beside the model's by the same rules.
 struct MeasuredCurrents {
-  std::optional<double> regulator_a;
-  std::optional<double> collector_a;
+  std::optional<double> regulator_a = std::nullopt;
+  std::optional<double> collector_a = std::nullopt;
 };
 
 std::vector<CheckResult> check_design(const DesignModel& model, const DesignRecord& record,

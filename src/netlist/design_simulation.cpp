@@ -80,6 +80,32 @@ MeasurementReading read_measurements(std::string_view output, bool boosted) {
   return reading;
 }
 
+namespace {
+
+// The part of a run's output that one level printed: from its marker to the
+// next marker, or none when the level printed nothing.
+std::optional<std::string_view> level_output(std::string_view output, MainsLevel level) {
+  const std::string marker = std::string(level_marker) + " " + std::string(mains_level_name(level)) + "\n";
+  std::size_t at = output.find(marker);
+  while (at != std::string_view::npos && at > 0 && output[at - 1] != '\n') at = output.find(marker, at + 1);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::size_t begin = at + marker.size();
+  std::size_t end = output.find("\n" + std::string(level_marker) + " ", begin - 1);
+  if (end == std::string_view::npos) end = output.size();
+  return output.substr(begin, end - begin);
+}
+
+std::string levels_named(const std::vector<NetlistRun>& runs) {
+  std::string names;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) names += i + 1 == runs.size() ? " and " : ", ";
+    names += mains_level_name(runs[i].level);
+  }
+  return names + " mains";
+}
+
+}  // namespace
+
 DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
                                  const SimulatorSettings& settings) {
   DesignSimulation simulation;
@@ -89,41 +115,54 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
     simulation.levels.clear();
     return simulation;
   };
-  for (const MainsLevel level : {MainsLevel::low, MainsLevel::nominal, MainsLevel::high}) {
-    LevelSimulation simulated{level, {}, 0, 0};
-    NetlistRun netlist_run{.level = level};
-    bool settled = false;
-    while (!settled && simulated.runs < most_runs_per_level) {
-      SimulatorSettings this_run = settings;
-      this_run.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (this_run.time_limit.count() <= 0) this_run.time_limit = std::chrono::milliseconds(1);
-      const SimulatorRun run = run_simulator(spice_netlist(model, record, assumptions, netlist_run), this_run);
-      const std::string at_level =
-          run.missing ? std::string() : " (" + std::string(mains_level_name(level)) + " mains)";
-      if (run.failure) {
-        // The limit is for the three levels together: say so, not the part left for this one.
-        if (run.timed_out) {
-          return fail(settings.program + " did not finish within " +
-                      figure(static_cast<double>(settings.time_limit.count()) / 1000, "%g") + " s and was stopped" +
-                      at_level);
-        }
-        return fail(*run.failure + at_level);
-      }
-      MeasurementReading reading = read_measurements(run.output, model.boosted);
-      if (reading.failure) return fail(*reading.failure + at_level);
-      ++simulated.runs;
-      simulated.cycles += netlist_run.settle_cycles + netlist_run.measured_cycles;
-      simulated.figures = reading.figures;
-      settled = std::fabs(reading.figures.first_trough_v - reading.figures.last_trough_v) <= settled_trough_v;
-      // Run on from where this run left the reservoir.
-      netlist_run.reservoir_start_v = reading.figures.reservoir_end_v;
-    }
-    if (!settled) {
-      return fail("the reservoir had not settled after " + std::to_string(simulated.cycles) + " cycles at " +
-                  std::string(mains_level_name(level)) + " mains");
-    }
-    simulation.levels.push_back(simulated);
+  const MainsLevel order[] = {MainsLevel::low, MainsLevel::nominal, MainsLevel::high};
+  std::vector<LevelSimulation> levels;
+  std::vector<NetlistRun> pending;
+  for (const MainsLevel level : order) {
+    levels.push_back({level, {}, 0, 0});
+    pending.push_back({.level = level});
   }
+  // All the levels in one simulator run; those whose reservoir still moved
+  // run on together from where they ended.
+  for (int round = 0; !pending.empty() && round < most_runs_per_level; ++round) {
+    SimulatorSettings this_run = settings;
+    this_run.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (this_run.time_limit.count() <= 0) this_run.time_limit = std::chrono::milliseconds(1);
+    const SimulatorRun run = run_simulator(spice_levels_deck(model, record, assumptions, pending), this_run);
+    const std::string at_levels = run.missing ? std::string() : " (" + levels_named(pending) + ")";
+    if (run.failure) {
+      // The limit is for the whole simulation: say so, not the part left for this run.
+      if (run.timed_out) {
+        return fail(settings.program + " did not finish within " +
+                    figure(static_cast<double>(settings.time_limit.count()) / 1000, "%g") + " s and was stopped" +
+                    at_levels);
+      }
+      return fail(*run.failure + at_levels);
+    }
+    std::vector<NetlistRun> moving;
+    for (NetlistRun& level_run : pending) {
+      const std::string at_level = " (" + std::string(mains_level_name(level_run.level)) + " mains)";
+      const auto printed = level_output(run.output, level_run.level);
+      if (!printed) return fail("ngspice reported nothing" + at_level);
+      const MeasurementReading reading = read_measurements(*printed, model.boosted);
+      if (reading.failure) return fail(*reading.failure + at_level);
+      LevelSimulation& simulated = levels[static_cast<std::size_t>(level_run.level)];
+      ++simulated.runs;
+      simulated.cycles += level_run.settle_cycles + level_run.measured_cycles;
+      simulated.figures = reading.figures;
+      if (std::fabs(reading.figures.first_trough_v - reading.figures.last_trough_v) > settled_trough_v) {
+        level_run.reservoir_start_v = reading.figures.reservoir_end_v;
+        moving.push_back(level_run);
+      }
+    }
+    pending = std::move(moving);
+  }
+  if (!pending.empty()) {
+    const LevelSimulation& restless = levels[static_cast<std::size_t>(pending.front().level)];
+    return fail("the reservoir had not settled after " + std::to_string(restless.cycles) + " cycles at " +
+                std::string(mains_level_name(restless.level)) + " mains");
+  }
+  simulation.levels = std::move(levels);
   return simulation;
 }
 

@@ -56,6 +56,40 @@ std::string_view kind_words(DesignKind kind) {
 
 }  // namespace
 
+double settled_reservoir_start(const DesignModel& model, MainsLevel level) {
+  const PointName point = level == MainsLevel::low       ? PointName::low_full
+                          : level == MainsLevel::nominal ? PointName::nominal_full
+                                                         : PointName::high_full;
+  return model.supply.point(point).figures.start_v;
+}
+
+std::string spice_levels_deck(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
+                              const std::vector<NetlistRun>& levels) {
+  if (levels.empty()) throw std::invalid_argument("no mains level to simulate");
+  std::string deck = spice_netlist(model, record, assumptions, levels.front());
+  const std::string sign = model.kind == DesignKind::negative ? "-" : "";
+  Lines control;
+  control.add(".control");
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const NetlistRun& run = levels[i];
+    if (i > 0) {
+      // The cycles are the first level's: only the conditions change.
+      control.add("alterparam mains_level=", number(mains_level_factor(run.level)));
+      control.add("alterparam reservoir_level=", run.level == MainsLevel::low ? "-1" : "0");
+      control.add("alterparam reservoir_start=", sign,
+                  number(run.reservoir_start_v.value_or(settled_reservoir_start(model, run.level))));
+      control.add("reset");
+    }
+    control.add("echo ", level_marker, " ", mains_level_name(run.level));
+    control.add("run");
+  }
+  control.add("quit");
+  control.add(".endc");
+  const std::size_t end = deck.rfind(".end\n");
+  deck.insert(end, control.take());
+  return deck;
+}
+
 std::string spice_netlist(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
                           const NetlistRun& run) {
   const MainsLevel level = run.level;
@@ -69,10 +103,7 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   const SupplyDesign& supply = model.supply;
   const std::string_view bridge =
       required(bridge_model(supply.bridge->part), "bridge", supply.bridge->part);
-  const PointName solved_point = level == MainsLevel::low       ? PointName::low_full
-                                 : level == MainsLevel::nominal ? PointName::nominal_full
-                                                                : PointName::high_full;
-  const double start_v = run.reservoir_start_v.value_or(supply.point(solved_point).figures.start_v);
+  const double start_v = run.reservoir_start_v.value_or(settled_reservoir_start(model, level));
   const double period_s = 1.0 / assumptions.mains_hz;
   const double settle_s = run.settle_cycles * period_s;
   const double stop_s = (run.settle_cycles + run.measured_cycles) * period_s;

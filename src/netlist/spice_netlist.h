@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "design/design_model.h"
 
@@ -15,7 +16,7 @@ namespace qn {
 // windows of one cycle each, whose troughs tell whether it has settled.
 struct NetlistRun {
   MainsLevel level = MainsLevel::nominal;
-  std::optional<double> reservoir_start_v;  // a magnitude
+  std::optional<double> reservoir_start_v = std::nullopt;  // a magnitude
   int settle_cycles = 1;
   int measured_cycles = 2;
 };
@@ -43,5 +44,16 @@ inline constexpr std::string_view pass_power_name = "pass_power";
 // model library lacks.
 std::string spice_netlist(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
                           const NetlistRun& run = {});
+
+// Where the reservoir starts at a mains level: where the solved supply settles.
+double settled_reservoir_start(const DesignModel& model, MainsLevel level);
+
+// The netlist run at several mains levels in one simulator process: the
+// netlist of the first, then a control block that sets each level's mains,
+// reservoir and start in turn and runs it, printing `level_marker` and the
+// level's name before its measurements.
+inline constexpr std::string_view level_marker = "qn_level";
+std::string spice_levels_deck(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
+                              const std::vector<NetlistRun>& levels);
 
 }  // namespace qn

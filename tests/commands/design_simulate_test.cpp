@@ -181,8 +181,11 @@ TEST_F(DesignSimulate, ASimulatorThatCannotRunLeavesTheRestOfTheOutput) {
       {"missing", (drive.path() / "empty").string(),
        "quarnelis design: cannot simulate: ngspice was not found on the PATH (install the Debian package ngspice)\n"},
       {"failing", path_with_fake_ngspice("failing", "echo 'Error: no such device model'; exit 1"),
-       "quarnelis design: cannot simulate: ngspice failed: Error: no such device model (low mains)\n"},
+       "quarnelis design: cannot simulate: ngspice failed: Error: no such device model (low, nominal and high "
+       "mains)\n"},
       {"silent", path_with_fake_ngspice("silent", "exit 0"),
+       "quarnelis design: cannot simulate: ngspice reported nothing (low mains)\n"},
+      {"figureless", path_with_fake_ngspice("figureless", "echo qn_level low"),
        "quarnelis design: cannot simulate: ngspice reported no input_trough (low mains)\n"},
   };
   for (const Case& c : cases) {

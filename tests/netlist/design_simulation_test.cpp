@@ -87,7 +87,9 @@ TEST(DesignSimulation, NgspiceAgreesWithTheSolvedSupply) {
     EXPECT_EQ(output_fall(model, low), c.low_mains) << low.output_min_v;
     // What the checks pass or only warn on stays up at low mains.
     const auto checks = check_design(model, record, assumptions, simulated_currents(simulation));
-    if (overall_verdict(checks) != CheckStatus::fail) EXPECT_EQ(output_fall(model, low), OutputFall::none);
+    if (overall_verdict(checks) != CheckStatus::fail) {
+      EXPECT_EQ(output_fall(model, low), OutputFall::none);
+    }
   }
 }
 
@@ -131,47 +133,71 @@ TEST(ReadMeasurements, TakesEachFigureFromTheStartOfItsLine) {
   EXPECT_EQ(*failed.failure, "ngspice reported no input_trough");
 }
 
-// A stand-in simulator whose reservoir still moves on its first run at each
-// level and has settled on the next; each run starts where the last ended.
+// A stand-in simulator that prints each level's figures where its deck asks
+// for them; `last` is the trough of the last measured cycle, given the start.
+void write_fake_simulator(const std::filesystem::path& program, const std::filesystem::path& runs,
+                          const std::string& last) {
+  std::ofstream(program) << "#!/bin/sh\necho run >> '" << runs.string()
+                         << "'\n"
+                            "awk '/^\\.param reservoir_start=|^alterparam reservoir_start=/ { split($0, a, \"=\"); "
+                            "start = a[2] }\n"
+                            "/^echo qn_level/ { print \"qn_level \" $3; "
+                            "print \"input_trough = 15.2\"; print \"input_trough_first = 15.25\"; "
+                            "print \"input_trough_last = \" ("
+                         << last
+                         << "); print \"reservoir_end = 15.25\"; print \"regulator_headroom = 3\"; "
+                            "print \"input_peak = 16\"; print \"output_min = 12\"; print \"output_max = 12\"; "
+                            "print \"output_ripple = 0\"; print \"regulator_current = 0.5\"; "
+                            "print \"regulator_power = 2\" }' \"$3\"\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+}
+
+int lines_in(const std::filesystem::path& file) {
+  std::ifstream logged(file);
+  int count = 0;
+  for (std::string line; std::getline(logged, line);) ++count;
+  return count;
+}
+
+// The levels run together in one simulator run; those still moving run on
+// together from where they ended, until their two windows agree.
 TEST(DesignSimulation, RunsOnUntilTheReservoirHasSettled) {
   const TemporaryDirectory scratch;
   const std::filesystem::path program = scratch.path() / "ngspice";
   const std::filesystem::path runs = scratch.path() / "runs";
-  std::ofstream(program) << "#!/bin/sh\n"
-                            "echo run >> '"
-                         << runs.string()
-                         << "'\n"
-                            "start=$(sed -n 's/^.param reservoir_start=//p' \"$3\")\n"
-                            "if [ \"$start\" = 15.25 ]; then last=15.25; else last=15.2; fi\n"
-                            "cat <<EOF\n"
-                            "input_trough = 15.2\ninput_trough_first = 15.25\ninput_trough_last = $last\n"
-                            "reservoir_end = 15.25\nregulator_headroom = 3\ninput_peak = 16\n"
-                            "output_min = 12\noutput_max = 12\noutput_ripple = 0\n"
-                            "regulator_current = 0.5\nregulator_power = 2\nEOF\n";
-  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   const DesignRecord record = twelve_volt_half_amp();
   const Assumptions assumptions;
   const DesignModel model = model_design(DesignKind::positive, record, assumptions);
+
+  // Settled wherever a run starts at 15.25 V, where the last one left it.
+  write_fake_simulator(program, runs, "start == 15.25 ? 15.25 : 15.2");
   const DesignSimulation simulation = simulate_design(model, record, assumptions, {.program = program.string()});
   ASSERT_FALSE(simulation.failure) << *simulation.failure;
   for (const LevelSimulation& level : simulation.levels) {
     EXPECT_EQ(level.runs, 2);
     EXPECT_EQ(level.cycles, 6);
   }
-  std::ifstream logged(runs);
-  int count = 0;
-  for (std::string line; std::getline(logged, line);) ++count;
-  EXPECT_EQ(count, 6);
+  EXPECT_EQ(lines_in(runs), 2);
 
   // One that never settles is a failure that says so.
-  std::ofstream(program) << "#!/bin/sh\ncat <<EOF\n"
-                            "input_trough = 15.2\ninput_trough_first = 15.2\ninput_trough_last = 15.5\n"
-                            "reservoir_end = 15.25\nregulator_headroom = 3\ninput_peak = 16\n"
-                            "output_min = 12\noutput_max = 12\noutput_ripple = 0\n"
-                            "regulator_current = 0.5\nregulator_power = 2\nEOF\n";
+  write_fake_simulator(program, runs, "15.5");
   const DesignSimulation restless = simulate_design(model, record, assumptions, {.program = program.string()});
   ASSERT_TRUE(restless.failure);
   EXPECT_EQ(*restless.failure, "the reservoir had not settled after 24 cycles at low mains");
+}
+
+TEST(SpiceLevelsDeck, RunsEachLevelWithItsOwnConditions) {
+  const DesignRecord record = minus_fifteen_three_amp();
+  const Assumptions assumptions;
+  const DesignModel model = model_design(DesignKind::negative, record, assumptions);
+  const std::string deck = spice_levels_deck(model, record, assumptions,
+                                             {{.level = MainsLevel::low},
+                                              {.level = MainsLevel::high, .reservoir_start_v = 23.5}});
+  EXPECT_TRUE(deck.starts_with(spice_netlist(model, record, assumptions, {.level = MainsLevel::low}).substr(0, 400)));
+  const std::string control = deck.substr(deck.find("\n.control\n"));
+  EXPECT_EQ(control,
+            "\n.control\necho qn_level low\nrun\nalterparam mains_level=1\nalterparam reservoir_level=0\n"
+            "alterparam reservoir_start=-23.5\nreset\necho qn_level high\nrun\nquit\n.endc\n.end\n");
 }
 
 // The simulation fails a design whose output falls, and says why: dropout

@@ -117,20 +117,23 @@ TEST_F(RunnerTest, AnInterruptStopsTheSimulatorAndLeavesNoFilesBehind) {
   EXPECT_TRUE(scratch_is_empty());
 }
 
-TEST_F(RunnerTest, TheThreeMainsLevelsShareOneTimeLimit) {
-  // Each run takes 0.2 s: the first two fit in 0.5 s, the third does not.
+TEST_F(RunnerTest, TheRunsOfASimulationShareOneTimeLimit) {
+  // Each run takes 0.2 s and leaves the reservoir moving, so the levels run
+  // on: the first two runs fit in 0.5 s, the third does not.
   SimulatorSettings settings;
   settings.program = fake_simulator(
-      "sleep 0.2; for name in input_trough input_trough_first input_trough_last reservoir_end regulator_headroom "
+      "sleep 0.2; for level in low nominal high; do echo qn_level $level; "
+      "for name in input_trough input_trough_first reservoir_end regulator_headroom "
       "input_peak output_min output_max output_ripple regulator_current "
-      "regulator_power; do echo \"$name = 1\"; done");
+      "regulator_power; do echo \"$name = 1\"; done; echo 'input_trough_last = 2'; done");
   settings.time_limit = 500ms;
   const DesignRecord record = testing::twelve_volt_half_amp();
   const Assumptions assumptions;
   const DesignSimulation simulation =
       simulate_design(model_design(DesignKind::positive, record, assumptions), record, assumptions, settings);
   ASSERT_TRUE(simulation.failure);
-  EXPECT_EQ(*simulation.failure, settings.program + " did not finish within 0.5 s and was stopped (high mains)");
+  EXPECT_EQ(*simulation.failure,
+            settings.program + " did not finish within 0.5 s and was stopped (low, nominal and high mains)");
   EXPECT_TRUE(simulation.levels.empty());
   EXPECT_TRUE(scratch_is_empty());
 }
