@@ -110,7 +110,7 @@ const OperatingPoint& at(const DesignModel& m, PointName name) { return m.supply
 
 // Said after every figure that leans on the transformer's regulation law.
 std::string regulation_said(const DesignModel& m) {
-  return m.supply.transformer.regulation_assumed ? ", with the transformer's regulation assumed" : "";
+  return m.supply.transformer.regulation_assumed ? " (the transformer's regulation assumed)" : "";
 }
 
 std::string percent_of(double fraction) {
@@ -202,15 +202,21 @@ CheckResult input_range(const DesignModel& m) {
                                                              : "the table's range is " + rated(m.table_low_v) +
                                                                    " to " + rated(m.table_high_v) + " V";
   check.summary = "from " + volts(m.vtrough) + " (low mains, full load) to " + volts(m.vmax) +
-                  " (high mains, no load); " + table + regulation_said(m);
+                  " (high mains, no load); " + table +
+                  (m.supply.transformer.regulation_assumed ? "; the transformer's regulation is assumed" : "");
   return check;
 }
 
 CheckResult input_max(const DesignModel& m) {
   CheckResult check{"input-max", pass, {}, {}};
   const RegulatorData& ic = *m.regulator;
-  const std::string peak = volts(m.vmax) + " at high mains with no load";
-  const std::string lower = "; a larger VA rating (less regulation) or a lower secondary keeps it down";
+  const std::string peak = volts(m.vmax) + " at high mains with no load" + regulation_said(m);
+  // A lower secondary would cost the headroom the transformer was chosen for;
+  // a larger one regulates less, and lowers only the no-load peak.
+  const bool room_to_lower = m.vtrough - m.vneed > 1.0;
+  const std::string lower = std::string("; a transformer of a larger VA rating regulates less and keeps it down") +
+                            (room_to_lower ? ", as does a lower secondary" : "") +
+                            " (--transformer V --transformer-va VA)";
   if (ic.max_input_v) {
     const Rating limit = *ic.max_input_v;
     check.status = grade_at_most(m.vmax, 0.9 * limit.value, limit.value);
@@ -219,7 +225,6 @@ CheckResult input_max(const DesignModel& m) {
     if (check.status == pass) check.summary = peak + ", within" + of;
     if (check.status == warn) check.summary = peak + ", within 10 % of" + of + ": a mains surge can exceed it" + lower;
     if (check.status == fail) check.summary = peak + ", above" + of + lower;
-    check.summary += regulation_said(m);
     return with_assumptions_said(check, {{"the maximum input of " + rated(limit.value) + " V", &*ic.max_input_v}});
   }
   const double limit = lm317_input_output_max;
@@ -236,7 +241,6 @@ CheckResult input_max(const DesignModel& m) {
     check.summary = peak + " is " + volts(m.vmax - m.vout) + " above the output, beyond the " + part_of(ic.part) +
                     "'s " + rated(limit) + " V input-output limit" + lower;
   }
-  check.summary += regulation_said(m);
   return check;
 }
 
@@ -245,7 +249,8 @@ CheckResult headroom(const DesignModel& m) {
   CheckResult check{"headroom", grade_at_least(margin, 0.3, 0), {}, {{"value_v", margin}}};
   const std::string need =
       "the " + volts(m.vneed) + " the stage needs (output, dropout" + std::string(m.boosted ? ", VBE" : "") + ")";
-  const std::string falls = "at low mains and full load the input falls to " + volts(m.vtrough) + ", ";
+  const std::string falls =
+      "at low mains and full load the input falls to " + volts(m.vtrough) + regulation_said(m) + ", ";
   if (check.status == pass) check.summary = falls + volts(margin) + " above " + need;
   if (check.status == warn) {
     check.summary = falls + "only " + volts(margin) + " above " + need +
@@ -256,7 +261,6 @@ CheckResult headroom(const DesignModel& m) {
                     ": it drops out of regulation; use a higher secondary (--transformer) or a larger reservoir "
                     "(--ripple)";
   }
-  check.summary += regulation_said(m);
   return with_assumptions_said(check,
                                {{"the dropout of " + rated(m.regulator->dropout_v.value) + " V", &m.regulator->dropout_v}});
 }
@@ -363,7 +367,7 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
   CheckResult check{"regulator-heat", pass, {}, {}};
   const std::string dissipated = watts(power) + " in the " + part + " at high mains";
   const Leaned quiescent{"the quiescent current of " + rated(ic.quiescent_a.value * 1000) + " mA", &ic.quiescent_a};
-  const std::string relief = m.boosted ? "a lower secondary (--transformer) cuts the heat"
+  const std::string relief = m.boosted ? "a pass transistor of higher gain takes more of the current and the heat"
                                        : "share the heat with a pass transistor";
   if (!ic.theta_jc) {
     const double junction = ta + power * ic.theta_ja;
@@ -435,9 +439,12 @@ CheckResult pass_transistor_heat(const DesignModel& m, const Assumptions& a) {
   const std::string in_q = watts(power) + " in the " + part_of(q.part);
   if (!sink) {
     check.summary = in_q + ": no heatsink needed" + shorted;
+  } else if (check.status == fail && *sink <= 0) {
+    check.summary = in_q + ": no heatsink keeps it below " + rated(q.junction_limit_c) +
+                    " \u00b0C; use two in parallel with emitter resistors" + shorted;
   } else if (check.status == fail) {
     check.summary = in_q + ": needs a heatsink of " + figure(*sink) +
-                    " \u00b0C/W, beyond practical ones; use two in parallel" + shorted;
+                    " \u00b0C/W, beyond practical ones; use two in parallel with emitter resistors" + shorted;
   } else {
     check.summary = in_q + ": needs a heatsink of " + figure(*sink) + " \u00b0C/W or better" + shorted;
   }

@@ -101,7 +101,8 @@ TEST_F(DesignCommand, TheWorkedExamplesFigureByFigure) {
         "  Bridge       4 \u00d7 1N4004", "  Reservoir    4700 \u00b5F \u221220 %, 35 V, 0.665 A RMS ripple current",
         "  low-full         15.31 V  16.08 V  15.70 V    0.809 A     1.621 A       87.1\u00b0",
         "  high-none        26.88 V  26.90 V  26.89 V    0.024 A     0.097 A",
-        "  pass  headroom                at low mains and full load the input falls to 15.3 V, 1.31 V above the 14.0 V",
+        "  pass  headroom                at low mains and full load the input falls to 15.3 V (the transformer's "
+        "regulation assumed), 1.31 V above the 14.0 V",
         "  pass  regulator-heat          4.41 W in the 7812 at high mains: needs a heatsink of 13.3 \u00b0C/W or better",
         "Verdict: pass"}},
       {{"negative", "--vout", "-15", "--iload", "3"},

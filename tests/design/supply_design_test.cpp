@@ -112,6 +112,7 @@ TEST(SupplyDesign, TheChosenPairIsTheFirstThatQualifies) {
   for (const auto& [kind, vout, iload] : {std::tuple{DesignKind::positive, 12.0f, 0.5f},
                                           std::tuple{DesignKind::positive, 5.0f, 0.05f},
                                           std::tuple{DesignKind::negative, -24.0f, 4.0f},
+                                          std::tuple{DesignKind::positive, 24.0f, 11.0f},
                                           std::tuple{DesignKind::adjustable, 30.0f, 1.0f}}) {
     SCOPED_TRACE(std::to_string(vout) + " V " + std::to_string(iload) + " A");
     const DesignModel model = worked(kind, vout, iload);
