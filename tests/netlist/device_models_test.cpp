@@ -77,5 +77,21 @@ TEST(DeviceModels, EveryBridgeAndDiodeOfThePartTableIsModelled) {
   for (const char* part : {"1N4001", "1N5400"}) EXPECT_TRUE(library.contains(std::string(diode_model(part)))) << part;
 }
 
+// A family's current limit in its subcircuit is the part table's typical limit,
+// so the simulation limits where the regulator-current check says it does.
+TEST(DeviceModels, EachRegulatorFamilyLimitsAtThePartTablesFigure) {
+  const std::string library(device_models_text());
+  for (const char* part : {"78L05", "79L12", "7805", "7915", "78S12", "78T15", "78H05", "LM317LZ", "LM317T"}) {
+    SCOPED_TRACE(part);
+    const RegulatorData& row = *find_regulator(part);
+    const std::size_t begin = library.find(".subckt " + std::string(row.spice_model) + " ");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string body = library.substr(begin, library.find(".ends", begin) - begin);
+    const std::size_t at = body.find(" ilim=");
+    ASSERT_NE(at, std::string::npos) << body;
+    EXPECT_DOUBLE_EQ(std::stod(body.substr(at + 6)), row.limit_typical_a.value);
+  }
+}
+
 }  // namespace
 }  // namespace qn
