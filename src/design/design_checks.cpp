@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "design/diode_models.h"
 #include "design/resistor_series.h"
 
 namespace qn {
@@ -289,12 +288,9 @@ CheckResult reservoir(const DesignModel& m) {
   return check;
 }
 
-CheckResult bridge(const DesignModel& m, const Assumptions& a) {
+CheckResult bridge(const DesignModel& m) {
   const BridgeData& part = *m.supply.bridge;
-  const TransformerChoice& t = m.supply.transformer;
-  const DiodeModel* model = find_diode_model(part.spice_model);
-  const double series = t.source_ohm + 2 * (model ? model->series_ohm : 0);
-  const double surge = std::sqrt(2.0) * t.emf_v * (1 + a.mains_tolerance) / series;
+  const double surge = m.supply.surge_a;
   const double current = m.supply.conditions.full_a;
   CheckResult check{"bridge",
                     pass,
@@ -571,7 +567,7 @@ std::vector<CheckResult> check_design(const DesignModel& model, const DesignReco
   checks.push_back(input_max(model));
   checks.push_back(headroom(model));
   checks.push_back(reservoir(model));
-  checks.push_back(bridge(model, assumptions));
+  checks.push_back(bridge(model));
   checks.push_back(regulator_current(model, measured.regulator_a));
   checks.push_back(regulator_heat(model, assumptions));
   if (model.boosted) {

@@ -202,6 +202,8 @@ SupplyDesign design_supply(const SupplyConditions& conditions) {
   transformer.regulation_assumed = !options.regulation;
   transformer.emf_v = chosen->secondary.emf_v;
   transformer.source_ohm = chosen->secondary.source_ohm;
+  supply.surge_a = sqrt2 * transformer.emf_v * (1 + t) /
+                   (transformer.source_ohm + 2 * (model ? model->series_ohm : diode_models().front().series_ohm));
   const RectifierSolution& low = chosen->low_full;
   transformer.meets_trough = trough_holds(low, need);
   transformer.above_dropout = !low.failure && low.point.feasible && low.point.trough_v >= need;

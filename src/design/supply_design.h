@@ -84,6 +84,9 @@ struct SupplyDesign {
   ReservoirDesign reservoir;
   const BridgeData* bridge = nullptr;
   TransformerChoice transformer;
+  // Switching on at the peak of high mains into the empty reservoir: the EMF
+  // across the winding and two of the bridge's diodes' RS.
+  double surge_a = 0;
   std::array<OperatingPoint, 4> points;
   std::optional<std::string> failure;  // a reported point the solver could not settle
   int solves = 0;                      // full solves the design took

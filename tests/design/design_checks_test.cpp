@@ -8,7 +8,6 @@
 
 #include "design/calculations.h"
 #include "design/design_checks.h"
-#include "design/diode_models.h"
 #include "design/resistor_series.h"
 
 namespace qn {
@@ -82,13 +81,8 @@ Move transistor_w(double watts) {
 Move full_load(double amperes) {
   return [amperes](DesignModel& m, DesignRecord&) { m.supply.conditions.full_a = amperes; };
 }
-// The winding resistance at which the switch-on surge is `factor` × the bridge's IFSM.
 Move surge_of(double factor) {
-  return [factor](DesignModel& m, DesignRecord&) {
-    const double two_rs = 2 * find_diode_model(m.supply.bridge->spice_model)->series_ohm;
-    m.supply.transformer.source_ohm =
-        std::sqrt(2.0) * m.supply.transformer.emf_v * 1.1 / (factor * m.supply.bridge->surge_a) - two_rs;
-  };
+  return [factor](DesignModel& m, DesignRecord&) { m.supply.surge_a = factor * m.supply.bridge->surge_a; };
 }
 
 using enum CheckStatus;
