@@ -3,12 +3,14 @@
 // float), a gap (the fifth byte, in MiB, left as a hole between two halves of
 // the rest) and the table's bytes. Beyond not crashing it asserts that the
 // search agrees with the plain reading on the outcome, the value found (bit
-// for bit: record padding, the first value above R2, a hole's zero records)
-// and the number of records read.
+// for bit: record padding, the first value above R2), the record it refuses
+// (one that is no finite value above 0, a hole's first zero record among
+// them) and the number of records read.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -35,16 +37,15 @@ Expected plain_search(const std::vector<std::uint8_t>& data, std::size_t hole_at
   };
   Expected expected;
   const std::uint64_t records = (size + 7) / 8;
+  // The loop never runs far into the hole: its first whole record is a zero, which ends the search.
   for (std::uint64_t i = 0; i < records; ++i) {
-    // A run of whole zero records inside the hole is taken at once: each is 0.
-    if (i * 8 >= hole_at && (i + 1) * 8 <= hole_at + hole) {
-      if (0.0f > r2) return {qn::TableSearch::Outcome::found, 0.0f, static_cast<long long>(i + 1)};
-      i = (hole_at + hole) / 8 - 1;
-      continue;
-    }
     std::uint64_t bits = 0;
     for (std::uint64_t b = 0; b < 8 && i * 8 + b < size; ++b) bits |= std::uint64_t{byte_at(i * 8 + b)} << (8 * b);
     const float value = qn::nearest_single(std::bit_cast<double>(bits));
+    const bool padded = (i + 1) * 8 > size;  // not wholly the file's, so never refused
+    if (!padded && !(std::isfinite(value) && value > 0)) {
+      return {qn::TableSearch::Outcome::unreadable, 0.0f, static_cast<long long>(i + 1)};
+    }
     if (value > r2) return {qn::TableSearch::Outcome::found, value, static_cast<long long>(i + 1)};
   }
   expected.records = static_cast<long long>(records);

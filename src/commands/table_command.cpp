@@ -142,7 +142,7 @@ TableFitness judge(const TableContents& contents) {
   }
   std::vector<std::size_t> bad;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!std::isfinite(values[i]) || !(values[i] > 0)) bad.push_back(i + 1);
+    if (!record_refusal(values[i]).empty()) bad.push_back(i + 1);  // as the search would refuse it
   }
   if (!bad.empty()) {
     std::string list;

@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "design/nearest_single.h"
 #include "design/table_stretch.h"
 
 namespace qn {
@@ -27,6 +30,14 @@ TableSearch unreadable(std::string problem) {
 }
 
 TableSearch system_failure(int error) { return unreadable(std::strerror(error)); }
+
+// Six figures say which value it is, and keep the notice's row of the longest
+// record number within the screen's 80 columns.
+std::string shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
 
 // Only a regular file has an end; anything else could block or never end.
 std::string kind_problem(const struct stat& status) {
@@ -73,6 +84,15 @@ unsigned round_threads() { return std::clamp(std::thread::hardware_concurrency()
 
 }  // namespace
 
+std::string record_refusal(double stored) {
+  const float single = nearest_single(stored);
+  if (is_potentiometer_value(single)) return {};
+  if (!std::isfinite(stored)) return "is not a finite number (" + shown(stored) + ")";
+  if (!(stored > 0)) return "is not above 0 ohms (" + shown(stored) + ")";
+  if (!std::isfinite(single)) return "is not finite in single precision (" + shown(stored) + ")";
+  return "is 0 in single precision (" + shown(stored) + ")";
+}
+
 TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlocks& between_blocks) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return system_failure(errno);
@@ -95,9 +115,16 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
     search.records = std::min(records_to(offset) + 1, records_to(end));
     return search;
   };
+  const auto refused = [&](double stored, off_t offset) {
+    const long long number = records_to(offset) + 1;
+    TableSearch refusal = unreadable("record " + std::to_string(number) + " " + record_refusal(stored));
+    refusal.records = number;
+    return refusal;
+  };
 
-  // A hole reads as zero records, and where 0 lies above R2 the hole's first record is the answer.
-  bool skip_holes = !(0.0f > r2_exact);
+  // A hole reads as zero records, and a record of 0 is refused: the search ends at the hole's first
+  // whole record, unread. (One it shares with the data, or the padded last one, is read.)
+  bool skip_holes = true;
   off_t data_end = start;  // the end of the data known to lie ahead; a hole may follow it
   const unsigned threads = round_threads();
   std::vector<StretchResult> results(threads);
@@ -106,14 +133,18 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
     if (skip_holes && offset >= data_end) {
       const off_t data = ::lseek(descriptor, offset, SEEK_DATA);
       const off_t hole = data >= 0 ? ::lseek(descriptor, data, SEEK_HOLE) : -1;
-      if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
+      const bool hole_to_end = (data < 0 && errno == ENXIO) || (hole >= 0 && data >= end);
+      if (hole_to_end || (hole >= 0 && data - offset >= record)) {
+        // The hole's first whole record is a zero, refused unread. A hole up to the end that holds
+        // less than a record leaves only the padded last one, which reads as 0.
+        const off_t hole_end = hole_to_end ? end : data;
+        if (hole_end - offset >= record) return refused(0.0, offset);
+        break;
+      }
       if (hole < 0) {
         skip_holes = false;  // the file system cannot say where its holes are: read it all
       } else {
-        if (data >= end) break;
-        // Whole records of the hole are stepped over; one it shares with the data is read.
-        offset += (data - offset) / record * record;
-        data_end = hole;
+        data_end = hole;  // a hole shorter than a record: the record it shares with the data is read
       }
     }
     // This round: up to the next hole, in stretches on record boundaries.
@@ -143,7 +174,7 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
           if (i > 0 && i < handed_out) continue;
           results[i] = search_stretch(descriptor, stretch_from(i), stretch_from(i + 1), end, r2_exact, give_up,
                                       &between_blocks);
-          if (results[i].found >= 0 || results[i].ended >= 0 || results[i].error != 0) {
+          if (results[i].met >= 0 || results[i].ended >= 0 || results[i].error != 0) {
             // What lies after the first stretch no longer matters once it decides.
             if (i == 0) give_up = true;
             break;
@@ -157,7 +188,7 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
     // The stretches in file order: the first that found something, failed or met the end decides.
     for (unsigned i = 0; i < used; ++i) {
       const StretchResult& result = results[i];
-      if (result.found >= 0) return found(result.value, result.found);
+      if (result.met >= 0) return result.refused ? refused(result.stored, result.met) : found(result.value, result.met);
       if (result.error != 0) return system_failure(result.error);
       if (result.ended >= 0) {
         end = result.ended;
@@ -167,7 +198,7 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
     offset = std::min(end, offset + length);
   }
   // The first record wholly past the end reads as 0; only a negative R2 stops there.
-  // Every record before it was read or known to be zero, a padded last one included.
+  // Every record before it was read, a padded last one included.
   search.records = records_to(end);
   if (0.0f > r2_exact) return found(0.0f, end);
   return search;

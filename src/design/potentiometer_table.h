@@ -11,13 +11,19 @@ struct TableSearch {
   enum class Outcome {
     found,       // value holds the first record above R2, as single precision
     no_value,    // the file was read to its end and nothing lies above R2
-    unreadable,  // problem says why: not a regular file, no permission, a read error
+    unreadable,  // problem says why: not a regular file, no permission, a read error, or
+                 // "record N ..." for a record met that is no potentiometer value
   };
   Outcome outcome = Outcome::no_value;
   float value = 0;
-  long long records = 0;  // records read before the search ended, the padded last one included
+  long long records = 0;  // records read before the search ended, the padded last one or the refused one included
   std::string problem;
 };
+
+// Why a record holding `stored` stands for no potentiometer, once rounded to
+// single precision as the search takes it: "is not a finite number (inf)",
+// "is not above 0 ohms (-5)" and the like; empty when it is a value.
+std::string record_refusal(double stored);
 
 // Called between the blocks a search reads, a few times a second at least
 // while the search lasts: the place to give up on a long search, by throwing.
@@ -25,12 +31,14 @@ using BetweenBlocks = std::function<void()>;
 
 // Searches an open table from where the descriptor stands (and leaves it there): records of 8
 // bytes, each a little-endian double, in file order, for the first whose
-// single-precision value is strictly above `r2_exact`. A record partly past
-// the end is padded with zero bytes, and the first record wholly past the end
-// reads as 0, so a negative R2 always finds a value. Reads in large blocks and
-// never beyond the size the file had when the search began; the holes of a
-// sparse file, all zero records, are stepped over unread when 0 lies not
-// above R2. Only regular files are searched.
+// single-precision value is strictly above `r2_exact`. A record met on the way
+// or at the end of it that is no potentiometer value (see record_refusal)
+// ends the search unreadable, never used. A record partly past the end is
+// padded with zero bytes, and the first record wholly past the end reads as 0,
+// so a negative R2 always finds a value: neither is the file's own, and
+// neither is refused. Reads in large blocks and never beyond the size the file
+// had when the search began; the holes of a sparse file are not read, as
+// their zero records are refused at the first. Only regular files are searched.
 TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlocks& between_blocks = {});
 
 // Opens the table at `path` (created empty first when `create` is set and it

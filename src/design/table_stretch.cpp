@@ -16,21 +16,25 @@ namespace {
 
 
 // Thirty-two records at a time, as vectors of two doubles, the width every
-// 64-bit machine has. A single-precision value above R2 needs a double above
-// R2, as rounding keeps the order; the exact rule then confirms.
+// 64-bit machine has. A record the search passes over is a double above the
+// largest one that rounds to single-precision 0 and at or below R2 (capped at
+// the largest float): a single-precision value above R2 needs a double above
+// R2, as rounding keeps the order. Every other record, NaN among them as it
+// compares false, goes to the exact rule.
 using TwoDoubles = double __attribute__((vector_size(16)));
 using TwoMasks = long long __attribute__((vector_size(16)));
 constexpr std::size_t group = 32;
+constexpr double rounds_to_zero = 0x1p-150;  // halfway to the least float, and ties go to 0
 
-bool any_above(const unsigned char* records, TwoDoubles r2) {
-  TwoMasks above{};
+bool any_to_look_at(const unsigned char* records, TwoDoubles lowest, TwoDoubles highest) {
+  TwoMasks passed = {-1, -1};
 #pragma GCC unroll 16
   for (std::size_t i = 0; i < group / 2; ++i) {
     TwoDoubles pair;
     std::memcpy(&pair, records + i * sizeof pair, sizeof pair);
-    above |= pair > r2;
+    passed &= (pair > lowest) & (pair <= highest);
   }
-  return (above[0] | above[1]) != 0;
+  return (passed[0] & passed[1]) != -1;
 }
 
 // A page-aligned buffer, with room for the padding of a last short record:
@@ -64,21 +68,26 @@ double record_double(const unsigned char* bytes) {
 
 float record_value(const unsigned char* record) { return nearest_single(record_double(record)); }
 
-std::size_t first_record_above(const unsigned char* records, std::size_t count, float r2_exact) {
-  const auto exactly_above = [&](std::size_t i) { return record_value(records + i * table_record_size) > r2_exact; };
+std::size_t first_record_met(const unsigned char* records, std::size_t count, float r2_exact) {
+  const auto ends_search = [&](std::size_t i) {
+    const float value = record_value(records + i * table_record_size);
+    return !is_potentiometer_value(value) || value > r2_exact;
+  };
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    const double r2 = r2_exact;
-    const TwoDoubles r2_pair = {r2, r2};
+    constexpr double largest = std::numeric_limits<float>::max();
+    const double highest = r2_exact < largest ? r2_exact : largest;  // a NaN R2 finds nothing above it anyway
+    const TwoDoubles lowest_pair = {rounds_to_zero, rounds_to_zero};
+    const TwoDoubles highest_pair = {highest, highest};
     for (; i + group <= count; i += group) {
-      if (!any_above(records + i * table_record_size, r2_pair)) continue;
+      if (!any_to_look_at(records + i * table_record_size, lowest_pair, highest_pair)) continue;
       for (std::size_t j = i; j < i + group; ++j) {
-        if (exactly_above(j)) return j;
+        if (ends_search(j)) return j;
       }
     }
   }
   for (; i < count; ++i) {
-    if (exactly_above(i)) return i;
+    if (ends_search(i)) return i;
   }
   return count;
 }
@@ -97,18 +106,22 @@ StretchResult search_stretch(int descriptor, off_t from, off_t to, off_t file_en
       result.error = errno;
       return result;
     }
-    auto bytes = static_cast<std::size_t>(got);
+    const auto bytes = static_cast<std::size_t>(got);
     const bool cut_short = bytes < wanted;  // the file got shorter while we read: its end is here
-    if (bytes % table_record_size != 0 && (cut_short || offset + got >= file_end)) {
-      // The last record of the file, partly past its end: padded with zeros.
-      const std::size_t padded = bytes - bytes % table_record_size + table_record_size;
-      std::memset(block.data() + bytes, 0, padded - bytes);
-      bytes = padded;
-    }
-    const std::size_t count = bytes / table_record_size;
-    if (const std::size_t first = first_record_above(block.data(), count, r2_exact); first < count) {
-      result.found = offset + static_cast<off_t>(first * table_record_size);
-      result.value = record_value(block.data() + first * table_record_size);
+    const std::size_t whole = bytes / table_record_size;
+    // The last record of the file, partly past its end: padded with zeros.
+    const bool padded = bytes % table_record_size != 0 && (cut_short || offset + got >= file_end);
+    if (padded) std::memset(block.data() + bytes, 0, (whole + 1) * table_record_size - bytes);
+    const std::size_t first = first_record_met(block.data(), whole, r2_exact);
+    // The padded record's last bytes are ours, not the file's, so it is never refused: it reads as the value it makes.
+    const bool padded_met =
+        first == whole && padded && record_value(block.data() + whole * table_record_size) > r2_exact;
+    if (first < whole || padded_met) {
+      const unsigned char* record = block.data() + first * table_record_size;
+      result.met = offset + static_cast<off_t>(first * table_record_size);
+      result.value = record_value(record);
+      result.stored = record_double(record);
+      result.refused = !padded_met && !is_potentiometer_value(result.value);
       return result;
     }
     if (cut_short) {

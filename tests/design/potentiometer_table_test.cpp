@@ -1,5 +1,6 @@
 // The potentiometer table reader: what it refuses to read (never blocking),
-// how far it reads, and how DOS names are found on the host.
+// the records it refuses to use, how far it reads, and how DOS names are
+// found on the host.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +71,58 @@ TEST(SearchOpenTable, ALargeTableIsReadToItsLastRecord) {
   EXPECT_EQ(search.outcome, TableSearch::Outcome::found);
   EXPECT_EQ(search.value, 4700.0f);
   EXPECT_EQ(search.records, static_cast<long long>(records));
+}
+
+TEST(SearchPotentiometerTable, ARecordMetThatIsNoValueIsRefusedNeverUsed) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto unreadable = TableSearch::Outcome::unreadable;
+  const auto found = TableSearch::Outcome::found;
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> table;
+    float r2_exact;
+    TableSearch::Outcome outcome;
+    float value;
+    long long records;
+    const char* problem;
+  };
+  std::vector<unsigned char> cut_short = table_bytes({4700});
+  cut_short.resize(5);
+  const Case cases[] = {
+      {"NaN before the stopping record", table_bytes({100, nan, 4700}), 720, unreadable, 0, 2,
+       "record 2 is not a finite number (nan)"},
+      {"+inf, where the search would stop", table_bytes({100, inf}), 720, unreadable, 0, 2,
+       "record 2 is not a finite number (inf)"},
+      {"-inf", table_bytes({-inf, 4700}), 720, unreadable, 0, 1, "record 1 is not a finite number (-inf)"},
+      {"negative", table_bytes({-5, 4700}), 720, unreadable, 0, 1, "record 1 is not above 0 ohms (-5)"},
+      {"negative and above a negative R2", table_bytes({-5, 500}), r2_below_reference, unreadable, 0, 1,
+       "record 1 is not above 0 ohms (-5)"},
+      {"zero", table_bytes({100, 0, 4700}), 720, unreadable, 0, 2, "record 2 is not above 0 ohms (0)"},
+      {"negative zero", table_bytes({100, -0.0, 4700}), 720, unreadable, 0, 2, "record 2 is not above 0 ohms (-0)"},
+      {"a double beyond single precision", table_bytes({100, 1e300, 4700}), 720, unreadable, 0, 2,
+       "record 2 is not finite in single precision (1e+300)"},
+      {"a double that is 0 in single precision", table_bytes({1e-50, 4700}), 720, unreadable, 0, 1,
+       "record 1 is 0 in single precision (1e-50)"},
+      {"bad records after the stopping one are not met", table_bytes({100, 4700, nan, 0, -1, 1e300}), 720, found, 4700,
+       2, ""},
+      // Past the end of the file nothing is the file's own, so nothing is refused there.
+      {"negative R2, empty table: the record past the end reads 0", {}, r2_below_reference, found, 0, 0, ""},
+      {"a record of 0 in the file is no such record", table_bytes({0}), r2_below_reference, unreadable, 0, 1,
+       "record 1 is not above 0 ohms (0)"},
+      {"negative R2: a last record cut short is padded and read as 0", cut_short, r2_below_reference, found, 0, 1, ""},
+      {"positive R2: a last record cut short is passed over", cut_short, 720, TableSearch::Outcome::no_value, 0, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryDirectory drive;
+    const fs::path file = drive.write_bytes(c.table);
+    const TableSearch search = search_potentiometer_table(file, false, c.r2_exact);
+    EXPECT_EQ(search.outcome, c.outcome);
+    EXPECT_EQ(search.value, c.value);
+    EXPECT_EQ(search.records, c.records);
+    EXPECT_EQ(search.problem, c.problem);
+  }
 }
 
 TEST(FindEntryIgnoringCase, PrefersTheExactNameOverEarlierOnes) {

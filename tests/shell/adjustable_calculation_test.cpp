@@ -93,9 +93,9 @@ TEST(ComputeAdjustable, ComputesTheInputVoltageAndR2) {
   }
 }
 
-TEST(ComputeAdjustable, BelowTheReferenceR2IsNegativeAndTheFirstRecordStopsEvenAtZero) {
+TEST(ComputeAdjustable, BelowTheReferenceR2IsNegativeAndAnEmptyTableGivesTheZeroPastItsEnd) {
   TemporaryDirectory drive;
-  drive.write_bytes(table_bytes({0, 500}));
+  drive.write_bytes({});
   Stage stage(drive.path());
   stage.record.output_voltage = 1.2f;
   stage.record.load_current = 1;

@@ -89,14 +89,15 @@ TEST(FindPotentiometer, TakesTheFirstRecordInFileOrderAboveR2) {
       {"a value equal to R2 does not stop", table_bytes({240, 300}), 240, 300},
       {"file order, not the smallest above", table_bytes({2000, 1000, 5000}), 720, 2000},
       {"equal values skipped, also once rounded", table_bytes({720, 720, 720.00001, 800}), 720, 800},
-      {"R2 of 0: the first value above 0", table_bytes({0, 10}), 0, 10},
+      {"R2 of 0: the first value above 0", table_bytes({0.001, 10}), 0, 0.001f},
       {"the value rounded to single precision", table_bytes({1000.0000001}), 720, 1000},
-      {"a record that is no number never stops", table_bytes({nan, 1000}), 720, 1000},
-      {"negative R2: a record of 0 stops", table_bytes({0, 500}), r2_below_reference, 0},
-      {"negative R2: a negative record above it stops", table_bytes({-5, 500}), r2_below_reference, -5},
+      {"a record that is no number after the one taken is not met", table_bytes({1000, nan}), 720, 1000},
+      {"negative R2: the first value stops", table_bytes({500, 1000}), r2_below_reference, 500},
       {"negative R2, empty table: the record past the end reads 0", {}, r2_below_reference, 0},
-      {"a record partly past the end is read, the next one reads 0",
-       concat(table_bytes({-50}), {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), r2_below_reference, 0},
+      {"negative R2: a record cut short is padded with zeros, not refused",
+       {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff},
+       r2_below_reference,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,11 +191,21 @@ TEST(FindPotentiometer, ATableThatGivesNoValueEndsInTheNoticeAndTheWayBack) {
          return d.write_bytes(table_bytes({100, 200})), true;
        },
        720, "C:\\KALDORIN\\POTARRAY.DAT holds no potentiometer value above R2 = 720 ohms."},
-      {"R2 of 0 with only zeros",
+      {"R2 of 0 with only a record cut short, read as 0",
        [](const DriveC& d) {
-         return d.write_bytes(table_bytes({0, 0})), true;
+         return d.write_bytes({1, 2, 3}), true;
        },
        0, "C:\\KALDORIN\\POTARRAY.DAT holds no potentiometer value above R2 = 0 ohms."},
+      {"a record that is no number before the value",
+       [](const DriveC& d) {
+         return d.write_bytes(table_bytes({100, std::numeric_limits<double>::infinity(), 5000})), true;
+       },
+       720, "C:\\KALDORIN\\POTARRAY.DAT cannot be read: record 2 is not a finite number (inf)."},
+      {"a record of 0, R2 below 0",
+       [](const DriveC& d) {
+         return d.write_bytes(table_bytes({0, 500})), true;
+       },
+       r2_below_reference, "C:\\KALDORIN\\POTARRAY.DAT cannot be read: record 1 is not above 0 ohms (0)."},
       {"a record partly past the end",
        [](const DriveC& d) {
          return d.write_bytes(concat(table_bytes({500}), {1, 2, 3, 4})), true;
