@@ -36,34 +36,34 @@ struct SeriesPath {
   // is convex and increasing, so Newton converges from any start (from below,
   // its first step lands above the root, and from above it falls to it).
   // `junction` starts from the last step's voltage and is left at this one's.
-  double current(double across, double extra_ohms, double& junction) const {
+  double current(double across, double extra_ohms, double& junction, double guess) const {
     if (across <= 0) {
       junction = 0;
       return 0;
     }
-    const double r_is = (ohms + extra_ohms) * saturation_a;
+    const double r = ohms + extra_ohms;
+    const double r_is = r * saturation_a;
     double ceiling = -1;  // found only when a step overshoots far
     auto top = [&] {
       if (ceiling < 0) ceiling = std::min(across, junction_v * std::log1p(across / r_is));
       return ceiling;
     };
-    double u = junction > 0 ? std::min(junction, across) : top();
-    double e = 0;
+    double u = guess > 0 ? std::min(guess, across) : top();
+    // Quadratic convergence: once a step moves u by under 1 µV, what is left
+    // is of the order of 1e-11 V.
     for (int i = 0; i < 60; ++i) {
-      e = std::exp(u / junction_v);
+      const double e = std::exp(u / junction_v);
       const double residual = u + r_is * (e - 1) - across;
       const double derivative = 1 + r_is * e / junction_v;
       double next = u - residual / derivative;
       if (next > u + 0.1) next = std::min(next, top());
-      if (std::fabs(next - u) <= 1e-13 * std::max(1.0, u)) {
-        u = next;
-        e = std::exp(u / junction_v);
-        break;
-      }
+      const bool done = std::fabs(next - u) < 1e-6;
       u = next;
+      if (done) break;
     }
     junction = u;
-    return std::max(0.0, saturation_a * (e - 1));
+    // What the junctions do not drop, the resistance does.
+    return std::max(0.0, (across - u) / r);
   }
 };
 
@@ -125,6 +125,7 @@ class HalfPeriodMap {
     currents[samples++] = 0;
     bool conducted = false;
     double junction = 0;
+    double previous_junction = 0;
     // The source on the step grid by rotation: one sine and cosine a half period.
     double sine = std::sin(omega_ * t);
     double cosine = std::cos(omega_ * t);
@@ -143,7 +144,11 @@ class HalfPeriodMap {
         sine = next_sine;
       }
       const double source = vp * sine;
-      const double i1 = path_.current(source - a, g, junction);
+      // The junction's voltage moves smoothly from step to step: the next is
+      // guessed on the line through the last two.
+      const double guess = previous_junction > 0 ? 2 * junction - previous_junction : junction;
+      previous_junction = junction;
+      const double i1 = path_.current(source - a, g, junction, guess);
       const double da = dv + g * di;
       const double di1 = i1 > 0 ? -da / (path_.slope(i1) + g) : 0;
       const double v1 = a + g * i1;
