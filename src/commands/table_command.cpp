@@ -209,6 +209,7 @@ int show_table(const CommandArguments& given, const std::optional<std::filesyste
   if (json) {
     using Json = nlohmann::ordered_json;
     Json report;
+    report["format_version"] = report_format_version;
     report["file"] = file.path.string();
     report["size_bytes"] = contents.size_bytes;
     Json records = Json::array();
