@@ -117,7 +117,7 @@ TEST(TableShow, ListsAFitTable) {
   const auto result = table({"show", "--pot-table", QN_TABLE_FILE, "--format", "json"});
   ASSERT_EQ(result.status, 0) << result.err;
   const auto report = nlohmann::json::parse(result.out);
-  EXPECT_EQ(report.begin().key(), "format_version");
+  EXPECT_EQ(nlohmann::ordered_json::parse(result.out).begin().key(), "format_version");
   EXPECT_EQ(report["format_version"], 2);
   EXPECT_EQ(report["records"].size(), 17u);
   EXPECT_EQ(report["records"][0], nlohmann::json({{"number", 1}, {"ohms", 10.0}}));
