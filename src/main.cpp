@@ -13,6 +13,7 @@
 #include "design/design_context.h"
 #include "host/command_line.h"
 #include "host/display_module.h"
+#include "host/standard_drive_c.h"
 #include "host/headless/headless_host.h"
 #include "host/restorable_host.h"
 #include "host/snapshot/snapshot_recorder.h"
@@ -36,12 +37,37 @@ int print_to_standard_output(const std::string& text, const char* what) {
   return qn::exit_status::ok;
 }
 
+// On a new user's first run drive C: is the default one, and not there yet:
+// it is made with the standard table, so the adjustable design works at once.
+// Only where the run would read the table from the default drive C:.
+std::optional<std::string> provide_default_drive_c(const qn::Environment& environment,
+                                                   const std::vector<std::string>& arguments) {
+  if (environment.drive_c) return std::nullopt;
+  for (const std::string& argument : arguments) {
+    if (argument.starts_with("--drive-c") || argument.starts_with("--pot-table") || argument == "--help" ||
+        argument == "-h") {
+      return std::nullopt;
+    }
+  }
+  const std::optional<std::filesystem::path> drive_c = qn::default_drive_c(environment);
+  const std::optional<std::filesystem::path> program = qn::running_program();
+  if (!drive_c || !program) return std::nullopt;
+  return qn::make_default_drive_c(*drive_c, qn::standard_table_beside(*program));
+}
+
 int run(int argc, char** argv) {
   using namespace qn;
   const Environment environment = Environment::from_process();
   // The commands run without any display.
   if (argc > 1 && (std::string(argv[1]) == "design" || std::string(argv[1]) == "table")) {
     const std::vector<std::string> arguments(argv + 2, argv + argc);
+    const bool reads_table = std::string(argv[1]) == "design" ? !arguments.empty() && arguments[0] == "adjustable"
+                                                              : !arguments.empty() && arguments[0] == "show";
+    if (reads_table) {
+      if (const auto made = provide_default_drive_c(environment, arguments)) {
+        std::fprintf(stderr, "quarnelis: %s\n", made->c_str());
+      }
+    }
     try {
       return std::string(argv[1]) == "design" ? run_design_command(arguments, default_drive_c(environment))
                                               : run_table_command(arguments, default_drive_c(environment));
@@ -89,6 +115,9 @@ int run(int argc, char** argv) {
 
   int status = exit_status::ok;
   std::vector<std::string> messages;  // for standard error, once the display is put back
+  if (const auto made = provide_default_drive_c(environment, std::vector<std::string>(argv + 1, argv + argc))) {
+    messages.push_back(*made);
+  }
   try {
     run_program(context);
   } catch (const ProgramEnd& end) {

@@ -24,12 +24,13 @@ std::optional<DesignRun> choose_potentiometer(const DesignRequest& request, Desi
   } else {
     const PotentiometerTablePlace place = locate_potentiometer_table(request.drive_c);
     if (place.status == PotentiometerTablePlace::Status::path_not_found) {
-      return stopped(exit_status::path_not_found, "Path not found: " + place.missing_directory +
-                                                      " (no such directory under " + request.drive_c.string() + ")");
+      return stopped(exit_status::path_not_found,
+                     "Path not found: " + place.missing_directory + " (no such directory under " +
+                         request.drive_c.string() + "; quarnelis table write VALUES.txt makes it with a table)");
     }
     if (place.status == PotentiometerTablePlace::Status::missing_file) {
       return stopped(exit_status::table_unusable, "the potentiometer table " + place.path.string() +
-                                                      " is missing (quarnelis table write makes one)");
+                                                      " is missing (quarnelis table write VALUES.txt makes one)");
     }
     table = place.path;
   }
@@ -41,9 +42,11 @@ std::optional<DesignRun> choose_potentiometer(const DesignRequest& request, Desi
       return stopped(exit_status::table_unusable, named + " cannot be read: " + search.problem);
     case TableSearch::Outcome::no_value: break;
   }
-  if (search.records == 0) return stopped(exit_status::table_unusable, named + " is empty: it holds no values");
+  const std::string make = " (quarnelis table write VALUES.txt makes one)";
+  if (search.records == 0) return stopped(exit_status::table_unusable, named + " is empty: it holds no values" + make);
   return stopped(exit_status::table_unusable, named + " holds no value above R2 = " + trimmed_number(record.r2_exact) +
-                                                  " ohms (see quarnelis table show)");
+                                                  " ohms (see quarnelis table show; quarnelis table write VALUES.txt "
+                                                  "makes one)");
 }
 
 }  // namespace

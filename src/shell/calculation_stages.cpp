@@ -30,8 +30,9 @@ void show_table_trouble(Screen& screen, const TableSearch& search, float r2_exac
   Screen& screen = context.screen;
   if (screen.cursor_column() != 1) screen.print_text("", true);
   screen.print_text("Path not found", true);
-  throw ProgramEnd{exit_status::path_not_found, "Path not found: " + place.missing_directory +
-                                                    " (no such directory under " + context.drive_c.string() + ")"};
+  throw ProgramEnd{exit_status::path_not_found,
+                   "Path not found: " + place.missing_directory + " (no such directory under " +
+                       context.drive_c.string() + "; quarnelis table write VALUES.txt makes it with a table)"};
 }
 
 }  // namespace

@@ -40,9 +40,12 @@ void show_bad_selection_notice(Screen& screen) {
 void show_no_value_notice(Screen& screen, const std::string& first_row, const std::string& second_row) {
   draw_layout(screen, std::array{clear_in(white_on_blue)});
   screen.beep();
+  // Under the prompt, how a table is made: the program itself writes one.
+  const std::string how_to_make = std::string(make_table_hint);
   const std::array no_value = {
       line_at(white_on_blue, 11, centred_column(first_row), first_row),
       line_at(white_on_blue, 12, centred_column(second_row), second_row),
+      line_at(white_on_blue, 15, centred_column(how_to_make), how_to_make),
   };
   draw_layout(screen, no_value);
   wait_for_enter(screen);

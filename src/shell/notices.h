@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "screen/screen.h"
 
@@ -16,6 +17,9 @@ void show_bad_selection_notice(Screen& screen);
 
 // The potentiometer table gave no value: a tone, what went wrong in two rows,
 // and a wait for Enter.
+// How a user makes a table, said wherever a table is missing or gives no value.
+inline constexpr std::string_view make_table_hint = "Make a table with: quarnelis table write VALUES.txt";
+
 void show_no_value_notice(Screen& screen, const std::string& first_row, const std::string& second_row);
 
 }  // namespace qn

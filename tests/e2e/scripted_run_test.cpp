@@ -143,7 +143,7 @@ TEST_F(ScriptedRun, AMissingTableDirectoryStopsWithPathNotFound) {
   const auto result = run_with_snapshots("{Enter}3{Enter}5{Enter}1{Enter}");
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(result.err, "quarnelis: Path not found: C:\\KALDORIN (no such directory under " +
-                            drive_c.path().string() + ")\n");
+                            drive_c.path().string() + "; quarnelis table write VALUES.txt makes it with a table)\n");
   const json end = snapshot(snapshot_count());
   EXPECT_EQ(end["reason"], "end");
   EXPECT_EQ(end["exit_status"], 1);
