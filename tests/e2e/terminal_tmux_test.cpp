@@ -295,17 +295,23 @@ TEST_F(TerminalInTmux, CtrlCAtAnEntryEndsTheRunAndRestoresTheTerminal) {
   pane.expect_restored(130);
 }
 
-// A terminal that cannot move its cursor gets the one-line refusal a
-// non-terminal gets, and the terminal is left alone.
+// A terminal that cannot move its cursor is refused in one line that says
+// so and what to use instead, and the terminal is left alone.
 TEST_F(TerminalInTmux, ATerminalWithoutCursorAddressingIsRefused) {
-  for (const char* term : {"dumb", ""}) {
+  const struct {
+    const char* term;
+    const char* says;
+  } cases[] = {{"dumb", "quarnelis: this terminal (TERM=dumb) cannot place its cursor: set TERM"},
+               {"", "quarnelis: TERM is not set, so the terminal display cannot place its cursor"}};
+  for (const auto& [term, says] : cases) {
     Pane refused;
     refused.start("--drive-c " + quoted(drive_c.string()), term);
     ASSERT_TRUE(refused.wait_for("QN_EXIT=2")) << term << ": " << refused.text();
-    const std::string text = refused.text();
-    EXPECT_NE(text.find("quarnelis: standard input and output must be a terminal for the terminal display"),
-              std::string::npos)
-        << term << ": " << text;
+    // The pane wraps the line at its width, where a space may fall.
+    std::string text = refused.text();
+    std::erase(text, '\n');
+    EXPECT_NE(text.find(says), std::string::npos) << term << ": " << text;
+    EXPECT_NE(text.find("--display window"), std::string::npos) << term << ": " << text;
     EXPECT_NE(text.find("--display headless"), std::string::npos) << term << ": " << text;
     EXPECT_EQ(refused.tmux("display -p -t 0 '#{alternate_on}'"), "0\n") << term;
   }

@@ -25,9 +25,17 @@ std::string variable(const char* name) {
 }  // namespace
 
 std::unique_ptr<TerminalHostBase> open_terminal_host(std::vector<Key> type_ahead, std::string& error) {
-  // A terminal that cannot put the cursor on a cell cannot show a screen.
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO) || !has_cursor_addressing(variable("TERM"))) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     error = "standard input and output must be a terminal for the terminal display; use --display headless";
+    return nullptr;
+  }
+  // A terminal that cannot put the cursor on a cell cannot show a screen.
+  const std::string term = variable("TERM");
+  if (!has_cursor_addressing(term)) {
+    error = (term.empty() ? std::string("TERM is not set, so the terminal display")
+                          : "this terminal (TERM=" + term + ")") +
+            " cannot place its cursor: set TERM to the terminal's type (xterm-256color, for one), or use "
+            "--display window or --display headless";
     return nullptr;
   }
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
