@@ -176,6 +176,23 @@ TEST(UpdateWriter, AFrameAtAnOriginLeavesTheMarginBlack) {
   }
 }
 
+// A 25-row screen at the top left of a 30-row terminal: the rows below it
+// are black too, not the terminal's own (here white) background.
+TEST(UpdateWriter, RowsBelowAShortScreenAreBlack) {
+  using Tall = testing::VtModelOf<80, 30>;
+  UpdateWriter writer(ColourDepth::ansi16);
+  writer.set_origin(0, 0);
+  Tall vt;
+  for (VtCell& c : vt.grid) c.background = 0xffffff;
+  TerminalFrame frame = blank_frame();
+  for (int c = 1; c <= 80; ++c) frame.at(25, c) = TerminalCell{U'x', Pen{CellColour::palette(15), CellColour::palette(1), false}};
+  ASSERT_TRUE(vt.feed(writer.update(frame, {}))) << vt.error;
+  for (int r = 26; r <= 30; ++r) {
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(vt.cell(r, c).background, 0x000000u) << r << "," << c;
+  }
+  EXPECT_EQ(vt.cell(25, 1).glyph, U'x');
+}
+
 TEST(UpdateWriter, FullScreenCostsLittleMoreThanItsCharacters) {
   // A whole screen of text in runs of colour, as a menu has.
   Link link(ColourDepth::ansi16);

@@ -89,14 +89,14 @@ std::string UpdateWriter::update(const TerminalFrame& next, const CursorView& cu
   std::string out;
   if (!shown_ || shown_->rows != next.rows) {
     // Nothing on the screen can be relied on: start from a cleared one, and
-    // clear it in black, not in the terminal's own background, for the margins.
+    // clear it in black, not in the terminal's own background (white in a
+    // light terminal), for the margins and for the rows below a 25-row
+    // screen in a taller terminal.
     out += "\x1b[0m";
     pen_.reset();
-    if (top_ > 0 || left_ > 0) {
-      const Pen black{CellColour::palette(7), CellColour::palette(0), false};
-      out += pen_change(pen_, black, depth_);
-      pen_ = black;
-    }
+    const Pen black{CellColour::palette(7), CellColour::palette(0), false};
+    out += pen_change(pen_, black, depth_);
+    pen_ = black;
     out += "\x1b[2J";
     at_.reset();
     shown_.reset();
