@@ -184,13 +184,55 @@ TEST_F(WindowHostTest, AWindowSmallerThanThePictureShowsAllOfItShrunk) {
   window_size(width, height);
   ASSERT_EQ(width, 400);
   ASSERT_EQ(height, 300);
-  const Rgb red = standard_palette[12], black = standard_palette[0];
-  // 640 x 480 in 400 x 300: every edge of the box is on the window.
-  EXPECT_EQ(window_pixel(0, 0), red);
-  EXPECT_EQ(window_pixel(399, 299), red);
-  EXPECT_EQ(window_pixel(0, 299), red);
-  EXPECT_EQ(window_pixel(399, 150), red);
+  const Rgb black = standard_palette[0];
+  // 640 x 480 in 400 x 300: every edge of the box is on the window, its one
+  // pixel mixed with the black inside it, but red far more than black.
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{399, 299}, std::pair{0, 299}, std::pair{399, 150},
+                             std::pair{200, 0}}) {
+    const Rgb pixel = window_pixel(x, y);
+    EXPECT_GE(pixel.red, 0x90) << x << ", " << y;
+    EXPECT_LT(pixel.green, pixel.red / 2) << x << ", " << y;
+  }
   EXPECT_EQ(window_pixel(200, 150), black);
+}
+
+// Where SDL has a sound device (the dummy one here) the bell is a tone;
+// where it has none, the window shows the bell and then its picture again.
+TEST_F(WindowHostTest, WithSoundTheBellIsHeardNotSeen) {
+  Screen screen(*host);
+  host->show(screen);
+  host->sound_bell();
+  EXPECT_EQ(host->visible_bells(), 0);
+}
+
+class WindowHostWithoutSound : public WindowHostTest {
+ protected:
+  void SetUp() override {
+    // ALSA asked for a card no machine has: there is no sound to ring.
+    WindowHostTest::SetUp();
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "hw:97", 1);
+  }
+  void TearDown() override {
+    WindowHostTest::TearDown();
+    ::unsetenv("AUDIODEV");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+};
+
+TEST_F(WindowHostWithoutSound, ARefusedKeyShowsTheBellAndLeavesThePicture) {
+  Screen screen(*host);
+  screen.enter_graphics_mode();
+  screen.set_foreground(12);
+  screen.draw_box(0, 0, 639, 479);
+  host->show(screen);
+  const Rgb corner = window_pixel(0, 0);
+  const Rgb middle = window_pixel(320, 240);
+  host->sound_bell();
+  host->sound_bell();
+  EXPECT_EQ(host->visible_bells(), 2);
+  EXPECT_EQ(window_pixel(0, 0), corner);
+  EXPECT_EQ(window_pixel(320, 240), middle);
 }
 
 TEST_F(WindowHostTest, RestoreTwiceIsHarmlessAndEndsReading) {

@@ -91,9 +91,42 @@ TEST(WindowScaling, DrawingCoversExactlyThePlacedPartWithTheNearestPixels) {
   EXPECT_EQ(placed_part(Area{3, 1, 1, 1}, 4, 2, Area{1, 2, 12, 6}), (Area{10, 5, 3, 3}));
   EXPECT_EQ(part[5 * 14 + 10], 107u);
   EXPECT_EQ(part[5 * 14 + 9], 0u);
-  // Shrunk to half: each window pixel takes the picture pixel under its centre.
+  // Shrunk to half: each window pixel is the mean of the four it covers.
   const auto small = drawn(picture, Area{0, 0, 4, 2}, Area{0, 0, 2, 1}, 2, 1);
-  EXPECT_EQ(small, (std::vector<std::uint32_t>{101, 107}));
+  EXPECT_EQ(small, (std::vector<std::uint32_t>{101, 103}));  // (3 × 101 + 107) / 4, rounded
+}
+
+// Shrunk below one to one, a wire one pixel wide still shows in every window
+// row and column it crosses, fainter, never dropped (at a third of the size,
+// a wire that straddles two window pixels gives each at least half of its
+// third of 255); the colours stay within the channels they mix.
+TEST(WindowScaling, AShrunkPictureKeepsItsThinLines) {
+  Picture picture = blank(640, 480, 0);
+  for (int x = 0; x < 640; ++x) set(picture, x, 241, 15);  // one white row
+  for (int y = 0; y < 480; ++y) set(picture, 333, y, 15);  // one white column
+  std::array<std::uint32_t, 16> colours{};
+  colours[15] = 0xffffffu;
+  for (const Area placed : {Area{0, 0, 400, 300}, Area{3, 5, 213, 160}, Area{0, 0, 639, 479}}) {
+    SCOPED_TRACE(placed.width);
+    const int width = placed.x + placed.width;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * (placed.y + placed.height)), 0);
+    draw_scaled(picture, Area{0, 0, 640, 480}, placed, colours, pixels.data(), width);
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
+    for (int x = placed.x; x < placed.x + placed.width; ++x) {
+      std::uint32_t brightest = 0;
+      for (int y = placed.y; y < placed.y + placed.height; ++y) brightest = std::max(brightest, at(x, y) & 0xffu);
+      EXPECT_GE(brightest, 40u) << "column " << x;
+    }
+    for (int y = placed.y; y < placed.y + placed.height; ++y) {
+      std::uint32_t brightest = 0;
+      for (int x = placed.x; x < placed.x + placed.width; ++x) brightest = std::max(brightest, at(x, y) & 0xffu);
+      EXPECT_GE(brightest, 40u) << "row " << y;
+      // Grey, as white and black mix: the three channels alike.
+      const std::uint32_t pixel = at(placed.x + placed.width / 2, y);
+      EXPECT_EQ(pixel & 0xffu, (pixel >> 8) & 0xffu);
+      EXPECT_EQ(pixel & 0xffu, (pixel >> 16) & 0xffu);
+    }
+  }
 }
 
 }  // namespace

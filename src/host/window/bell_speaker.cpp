@@ -61,15 +61,16 @@ bool BellSpeaker::open() {
   return true;
 }
 
-void BellSpeaker::ring(SDL_Window* window) {
+bool BellSpeaker::ring(SDL_Window* window) {
   if (!tried_) open();
   if (device_ == 0) {
     if (window) SDL_FlashWindow(window, SDL_FLASH_BRIEFLY);
-    return;
+    return false;
   }
   // Bells that come faster than they sound merge into one instead of piling up.
-  if (SDL_GetQueuedAudioSize(device_) > tone_.size() * sizeof(std::int16_t) / 2) return;
+  if (SDL_GetQueuedAudioSize(device_) > tone_.size() * sizeof(std::int16_t) / 2) return true;
   SDL_QueueAudio(device_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof(std::int16_t)));
+  return true;
 }
 
 void BellSpeaker::close() {

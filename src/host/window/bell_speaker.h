@@ -15,7 +15,8 @@ inline constexpr int bell_length_ms = 200;
 std::vector<std::int16_t> bell_tone(int sample_rate);
 
 // The bell through SDL audio. The sound device is opened at the first bell;
-// where there is none, the window's task-bar entry flashes instead.
+// where there is none, the window's task-bar entry flashes, and the window
+// shows the bell itself (ring says so).
 class BellSpeaker {
  public:
   BellSpeaker() = default;
@@ -23,7 +24,8 @@ class BellSpeaker {
   BellSpeaker& operator=(const BellSpeaker&) = delete;
   ~BellSpeaker() { close(); }
 
-  void ring(SDL_Window* window);
+  // False when there is no sound to ring it with.
+  bool ring(SDL_Window* window);
   void close();
 
  private:

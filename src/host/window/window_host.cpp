@@ -12,6 +12,9 @@
 namespace qn {
 namespace {
 
+// How long the window shows the bell where there is no sound.
+constexpr Uint32 visible_bell_ms = 80;
+
 constexpr int largest_first_scale = 2;
 // Smaller than this the picture's text can no longer be read, shrunk or not.
 constexpr int minimum_width = Screen::width / 2;
@@ -117,7 +120,30 @@ void WindowHost::discard_type_ahead() {
 }
 
 void WindowHost::sound_bell() {
-  if (!restored_) bell_.ring(window_);
+  if (!restored_ && !bell_.ring(window_)) show_bell();
+}
+
+void WindowHost::show_bell() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->format->BytesPerPixel != 4) return;
+  // Every colour channel turned over, twice: the second puts the picture back
+  // exactly, with nothing to redraw.
+  const auto invert = [surface] {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const Uint32 channels = surface->format->Rmask | surface->format->Gmask | surface->format->Bmask;
+    for (int y = 0; y < surface->h; ++y) {
+      auto* line = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                             static_cast<std::ptrdiff_t>(y) * surface->pitch);
+      for (int x = 0; x < surface->w; ++x) line[x] ^= channels;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  };
+  invert();
+  SDL_UpdateWindowSurface(window_);
+  SDL_Delay(visible_bell_ms);
+  invert();
+  SDL_UpdateWindowSurface(window_);
+  ++visible_bells_;
 }
 
 void WindowHost::restore() {

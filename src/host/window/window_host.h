@@ -57,6 +57,7 @@ class WindowHost final : public WindowHostBase {
   // The window pixels sent to the display by the last drawing, and how many drawings there were.
   const std::vector<Area>& last_sent() const { return last_sent_; }
   int drawings() const { return drawings_; }
+  int visible_bells() const { return visible_bells_; }
 
  private:
   static constexpr std::uint64_t look_interval_ms = 20;
@@ -72,6 +73,8 @@ class WindowHost final : public WindowHostBase {
   void pump();
   void handle(const SDL_Event& event);
   void draw();
+  // The bell without sound: the window's pixels inverted for a moment.
+  void show_bell();
   // Milliseconds until the picture next changes by itself; nullopt when it never does.
   std::optional<std::uint32_t> milliseconds_to_next_change() const;
   bool fit_canvas(const SDL_Surface& surface, const Picture& picture);
@@ -96,6 +99,7 @@ class WindowHost final : public WindowHostBase {
   std::vector<Area> last_sent_;
   int drawings_ = 0;
   bool restored_ = false;
+  int visible_bells_ = 0;
 };
 
 }  // namespace qn

@@ -78,10 +78,80 @@ std::vector<Area> changed_areas(const Picture& before, const Picture& after) {
   return areas;
 }
 
+namespace {
+
+// The picture pixels one placed pixel covers along one axis, each with the
+// share of the placed pixel it covers (the shares add up to one).
+struct Footprint {
+  int first = 0;
+  std::vector<double> shares;
+};
+
+Footprint footprint_of(int at, int start, int length, int size) {
+  const double scale = static_cast<double>(size) / length;
+  const double from = (at - start) * scale;
+  const double to = from + scale;
+  Footprint footprint;
+  footprint.first = static_cast<int>(from);
+  for (int p = footprint.first; p < size && p < to; ++p) {
+    const double covered = std::min<double>(p + 1, to) - std::max<double>(p, from);
+    if (covered > 0) footprint.shares.push_back(covered / scale);
+  }
+  return footprint;
+}
+
+// The mean of the colours under a footprint, channel by channel.
+std::uint32_t mean_colour(const Picture& picture, const Footprint& across, const Footprint& down,
+                          const std::array<std::uint32_t, 16>& colours) {
+  std::array<double, 4> sums{};
+  for (std::size_t j = 0; j < down.shares.size(); ++j) {
+    const std::uint8_t* row =
+        picture.indices.data() + static_cast<std::ptrdiff_t>(down.first + static_cast<int>(j)) * picture.width;
+    for (std::size_t i = 0; i < across.shares.size(); ++i) {
+      const std::uint32_t colour = colours[row[across.first + static_cast<int>(i)] & 0x0f];
+      const double share = across.shares[i] * down.shares[j];
+      for (int channel = 0; channel < 4; ++channel) sums[static_cast<std::size_t>(channel)] +=
+          share * static_cast<double>((colour >> (8 * channel)) & 0xffu);
+    }
+  }
+  std::uint32_t mean = 0;
+  for (int channel = 0; channel < 4; ++channel) {
+    const double value = std::clamp(sums[static_cast<std::size_t>(channel)] + 0.5, 0.0, 255.0);
+    mean |= static_cast<std::uint32_t>(value) << (8 * channel);
+  }
+  return mean;
+}
+
+}  // namespace
+
 void draw_scaled(const Picture& picture, const Area& part, const Area& placed,
                  const std::array<std::uint32_t, 16>& colours, std::uint32_t* pixels, int pitch) {
   if (placed.width <= 0 || placed.height <= 0) return;
-  const Area target = placed_part(part, picture.width, picture.height, placed);
+  Area target = placed_part(part, picture.width, picture.height, placed);
+  if (placed.width < picture.width || placed.height < picture.height) {
+    // Shrunk, each window pixel is the mean of the picture pixels it covers,
+    // so a wire one pixel wide fades rather than vanishes. A window pixel at
+    // the edge of the part covers some of it too: one more on every side.
+    const int right = std::min(placed.x + placed.width, target.x + target.width + 1);
+    const int bottom = std::min(placed.y + placed.height, target.y + target.height + 1);
+    target.x = std::max(placed.x, target.x - 1);
+    target.y = std::max(placed.y, target.y - 1);
+    target.width = right - target.x;
+    target.height = bottom - target.y;
+    std::vector<Footprint> across;
+    across.reserve(static_cast<std::size_t>(target.width));
+    for (int x = target.x; x < target.x + target.width; ++x) {
+      across.push_back(footprint_of(x, placed.x, placed.width, picture.width));
+    }
+    for (int y = target.y; y < target.y + target.height; ++y) {
+      const Footprint down = footprint_of(y, placed.y, placed.height, picture.height);
+      std::uint32_t* line = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+      for (int x = target.x; x < target.x + target.width; ++x) {
+        line[x] = mean_colour(picture, across[static_cast<std::size_t>(x - target.x)], down, colours);
+      }
+    }
+    return;
+  }
   for (int y = target.y; y < target.y + target.height; ++y) {
     const int source_y = source_of(y, placed.y, placed.height, picture.height);
     const std::uint8_t* source = picture.indices.data() + static_cast<std::ptrdiff_t>(source_y) * picture.width;

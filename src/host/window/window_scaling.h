@@ -31,8 +31,9 @@ Area placed_part(const Area& part, int picture_width, int picture_height, const 
 std::vector<Area> changed_areas(const Picture& before, const Picture& after);
 
 // Draws `part` of the picture, placed at `placed`, into a drawing area of
-// 32-bit pixels (`pitch` pixels a row), each pixel the colour of the picture
-// pixel under its centre (so a shrunk picture keeps its outermost rows and columns).
+// 32-bit pixels (`pitch` pixels a row, 8 bits a channel). Magnified or one to
+// one, each pixel is the colour of the picture pixel under its centre; shrunk,
+// the mean of the picture pixels it covers, weighted by how much of each.
 void draw_scaled(const Picture& picture, const Area& part, const Area& placed,
                  const std::array<std::uint32_t, 16>& colours, std::uint32_t* pixels, int pitch);
 
