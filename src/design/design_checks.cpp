@@ -226,7 +226,7 @@ CheckResult input_max(const DesignModel& m) {
     if (check.status == fail) check.summary = peak + ", above" + of + lower;
     return with_assumptions_said(check, {{"the maximum input of " + rated(limit.value) + " V", &*ic.max_input_v}});
   }
-  const double limit = lm317_input_output_max;
+  const double limit = ic.input_output_max_v;
   check.figures = {{"value_v", m.vmax}, {"limit_v", limit}};
   if (m.vmax <= limit) {
     check.summary = peak + ": even a shorted output keeps the " + part_of(ic.part) + " within its " + rated(limit) +
@@ -428,7 +428,7 @@ CheckResult pass_transistor_heat(const DesignModel& m, const Assumptions& a) {
   CheckResult check{"pass-transistor-heat", pass, {}, {}};
   const std::string shorted = "; a shorted output destroys Q1, as nothing limits its current";
   if (power > 0) {
-    sink = (q.junction_limit_c - a.ambient_c) / power - q.theta_jc - case_to_sink(Package::to3);
+    sink = (q.junction_limit_c - a.ambient_c) / power - q.theta_jc - case_to_sink(q.package);
     check.status = grade_at_least(*sink, 1, 0.3);
   }
   check.figures = {{"power_w", power}, {"heatsink_c_per_w", sink}};

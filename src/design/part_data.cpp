@@ -25,6 +25,15 @@ constexpr const char* l78t =
 constexpr const char* l78h =
     "78Hxx datasheet: 5 A, TO-3 thetaJA 35 °C/W; max input, dropout, thetaJC, Iq and the 7.5 A peak output assumed "
     "(no figure found)";
+constexpr const char* l78m =
+    "L78M/L79M datasheets: 500 mA, TO-220 thetaJC 5 / thetaJA 50 °C/W, dropout 2 V, Iq 6 mA max, peak output "
+    "0.7 A typical (the 79M figures taken as the 78M's)";
+constexpr const char* lm350 =
+    "LM350 datasheet: 3 A, in-out 35 V, TO-220 thetaJA 50 °C/W, min load 10 mA max, current limit 4.5 A typical; "
+    "thetaJC 4 °C/W and the 3 V dropout at 3 A assumed";
+constexpr const char* lm338 =
+    "LM338K datasheet: 5 A, in-out 35 V, TO-3 thetaJA 35 °C/W, min load 10 mA max, current limit 8 A typical; "
+    "thetaJC 1 °C/W and the 2.7 V dropout at 5 A assumed";
 constexpr const char* lm317l =
     "LM317L datasheet: 100 mA, in-out 40 V, TO-92 thetaJA 180 °C/W, min load 5 mA max, current limit 200 mA typical";
 constexpr const char* lm317 =
@@ -33,7 +42,7 @@ constexpr const char* lm317 =
 
 // part, rated A, max input V, dropout V, package, thetaJC, thetaJA, TJmax, Iq A, min load A,
 // typical current limit A, SPICE model, source
-constexpr std::array regulators = {
+constexpr std::array regulator_rows = {
     RegulatorData{"78L05", 0.1, sheet(30), sheet(1.7), to92, none, 200, 125, sheet(0.006), none, sheet(0.14), "qn_78Lxx", l78l},
     RegulatorData{"79L05", 0.1, sheet(30), sheet(1.7), to92, none, 200, 125, sheet(0.006), none, assumed(0.14), "qn_79Lxx", l78l},
     RegulatorData{"78L12", 0.1, sheet(35), sheet(1.7), to92, none, 200, 125, sheet(0.006), none, sheet(0.14), "qn_78Lxx", l78l},
@@ -59,6 +68,16 @@ constexpr std::array regulators = {
     RegulatorData{"78T15", 3.0, sheet(40), sheet(2.5), to220, sheet(2.5), 65, 125, sheet(0.005), none, assumed(4.5), "qn_78Txx", l78t},
     RegulatorData{"78H05", 5.0, assumed(35), assumed(2.5), to3, assumed(2), 35, 125, assumed(0.008), none, assumed(7.5), "qn_78Hxx", l78h},
     RegulatorData{"78H12", 5.0, assumed(35), assumed(2.5), to3, assumed(2), 35, 125, assumed(0.008), none, assumed(7.5), "qn_78Hxx", l78h},
+    RegulatorData{"78M05", 0.5, sheet(35), sheet(2.0), to220, sheet(5), 50, 125, sheet(0.006), none, sheet(0.7), "qn_78Mxx", l78m},
+    RegulatorData{"78M12", 0.5, sheet(35), sheet(2.0), to220, sheet(5), 50, 125, sheet(0.006), none, sheet(0.7), "qn_78Mxx", l78m},
+    RegulatorData{"78M15", 0.5, sheet(35), sheet(2.0), to220, sheet(5), 50, 125, sheet(0.006), none, sheet(0.7), "qn_78Mxx", l78m},
+    RegulatorData{"78M24", 0.5, sheet(40), sheet(2.0), to220, sheet(5), 50, 125, sheet(0.006), none, sheet(0.7), "qn_78Mxx", l78m},
+    RegulatorData{"79M05", 0.5, sheet(35), sheet(2.0), to220, sheet(5), 50, 125, sheet(0.006), none, assumed(0.7), "qn_79Mxx", l78m},
+    RegulatorData{"79M12", 0.5, sheet(35), sheet(2.0), to220, sheet(5), 50, 125, sheet(0.006), none, assumed(0.7), "qn_79Mxx", l78m},
+    RegulatorData{"79M15", 0.5, sheet(35), sheet(2.0), to220, sheet(5), 50, 125, sheet(0.006), none, assumed(0.7), "qn_79Mxx", l78m},
+    RegulatorData{"79M24", 0.5, sheet(40), sheet(2.0), to220, sheet(5), 50, 125, sheet(0.006), none, assumed(0.7), "qn_79Mxx", l78m},
+    RegulatorData{"LM350T", 3.0, none, assumed(3.0), to220, assumed(4), 50, 125, sheet(0), 0.010, sheet(4.5), "qn_LM350", lm350, 35},
+    RegulatorData{"LM338K", 5.0, none, assumed(2.7), to3, assumed(1), 35, 125, sheet(0), 0.010, sheet(8), "qn_LM338", lm338, 35},
     RegulatorData{"LM317LZ", 0.1, none, sheet(2.5), to92, none, 180, 125, sheet(0), 0.005, sheet(0.2), "qn_LM317L", lm317l},
     RegulatorData{"LM317T", 1.5, none, sheet(2.5), to220, sheet(5), 50, 125, sheet(0), 0.010, sheet(2.2), "qn_LM317", lm317},
 };
@@ -68,11 +87,19 @@ constexpr std::array<TransistorData::GainPoint, 2> gain_2n3055{{{4, 20}, {10, 5}
 
 // part, PNP, Ic max A, thetaJC, minimum hFE, junction design limit °C (the datasheets
 // allow 200), SPICE model, source
-constexpr std::array transistors = {
+constexpr std::array transistor_rows = {
     TransistorData{"2N3791", true, 10, 1.17, gain_2n3791, 150, "qn_2N3791",
                    "2N3791 datasheet: PNP TO-3, 10 A, thetaJC 1.17 °C/W, hFE min"},
     TransistorData{"2N3055", false, 15, 1.52, gain_2n3055, 150, "qn_2N3055",
                    "2N3055 datasheet: NPN TO-3, 15 A, thetaJC 1.52 °C/W, hFE min"},
+    TransistorData{"MJ2955", true, 15, 1.52, gain_2n3055, 150, "qn_MJ2955",
+                   "MJ2955 datasheet: PNP TO-3, 15 A, 115 W (thetaJC 1.52 °C/W), hFE 20 min at 4 A, 5 at 10 A"},
+    TransistorData{"TIP2955", true, 15, 1.39, gain_2n3055, 150, "qn_TIP2955",
+                   "TIP2955 datasheet: PNP TO-247, 15 A, 90 W (thetaJC 1.39 °C/W), hFE 20 min at 4 A, 5 at 10 A",
+                   to247},
+    TransistorData{"TIP3055", false, 15, 1.39, gain_2n3055, 150, "qn_TIP3055",
+                   "TIP3055 datasheet: NPN TO-247, 15 A, 90 W (thetaJC 1.39 °C/W), hFE 20 min at 4 A, 5 at 10 A",
+                   to247},
 };
 
 // part, reverse V, forward A, SPICE model, source
@@ -106,19 +133,22 @@ const Row* find_part(const std::array<Row, N>& rows, std::string_view part) {
 
 }  // namespace
 
-double case_to_sink(Package package) { return package == Package::to3 ? 0.5 : 1.0; }
+double case_to_sink(Package package) { return package == Package::to3 || package == Package::to247 ? 0.5 : 1.0; }
 
 std::string_view package_name(Package package) {
   switch (package) {
     case Package::to92: return "TO-92";
     case Package::to220: return "TO-220";
     case Package::to3: return "TO-3";
+    case Package::to247: return "TO-247";
   }
   return "";
 }
 
-const RegulatorData* find_regulator(std::string_view part) { return find_part(regulators, part); }
-const TransistorData* find_transistor(std::string_view part) { return find_part(transistors, part); }
+std::span<const RegulatorData> regulators() { return regulator_rows; }
+std::span<const TransistorData> transistors() { return transistor_rows; }
+const RegulatorData* find_regulator(std::string_view part) { return find_part(regulator_rows, part); }
+const TransistorData* find_transistor(std::string_view part) { return find_part(transistor_rows, part); }
 const DiodeData* find_diode(std::string_view part) { return find_part(diodes, part); }
 const BridgeData* find_bridge(std::string_view part) { return find_part(bridge_rows, part); }
 std::span<const BridgeData> bridges() { return bridge_rows; }

@@ -5,7 +5,7 @@
 
 namespace qn {
 
-enum class Package { to92, to220, to3 };
+enum class Package { to92, to220, to3, to247 };
 
 // A datasheet figure, or a value assumed where no datasheet figure was found.
 struct Rating {
@@ -28,6 +28,7 @@ struct RegulatorData {
   Rating limit_typical_a;            // where its current limit typically sets in
   std::string_view spice_model;      // the family's subcircuit in the device library
   std::string_view source;
+  double input_output_max_v = 40;    // adjustable parts: the most between input and output
 };
 
 struct TransistorData {
@@ -43,6 +44,7 @@ struct TransistorData {
   double junction_limit_c;          // the design limit, kept below the datasheet's maximum
   std::string_view spice_model;
   std::string_view source;
+  Package package = Package::to3;
 };
 
 struct DiodeData {
@@ -70,7 +72,11 @@ struct BridgeData {
 double case_to_sink(Package package);
 std::string_view package_name(Package package);
 
-// Null for a part the program never chooses.
+// Every regulator and pass transistor of the table, for a search of them.
+std::span<const RegulatorData> regulators();
+std::span<const TransistorData> transistors();
+
+// Null for a part the table does not hold.
 const RegulatorData* find_regulator(std::string_view part);
 const TransistorData* find_transistor(std::string_view part);
 const DiodeData* find_diode(std::string_view part);
@@ -88,7 +94,6 @@ double minimum_gain(const TransistorData& transistor, double collector_a);
 inline constexpr double lm317_vref_typical = 1.25;
 inline constexpr double lm317_vref_minimum = 1.20;
 inline constexpr double lm317_iadj_typical = 50e-6;
-inline constexpr double lm317_input_output_max = 40;
 inline constexpr double lm317_r1_ohms = 240;
 
 }  // namespace qn

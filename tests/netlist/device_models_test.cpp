@@ -67,6 +67,16 @@ TEST(DeviceModels, DiodeModelsAreTheSolversTable) {
   }
 }
 
+// Every transistor of the part table has its subcircuit.
+TEST(DeviceModels, EveryTransistorIsModelled) {
+  const std::string library(device_models_text());
+  for (const TransistorData& row : transistors()) {
+    EXPECT_NE(library.find(".subckt " + std::string(row.spice_model) + " c b e "), std::string::npos) << row.part;
+    const std::string kind = row.pnp ? " PNP(" : " NPN(";
+    EXPECT_NE(library.find(".model " + std::string(row.spice_model) + "_bjt" + kind), std::string::npos) << row.part;
+  }
+}
+
 // Every part the program can choose has its model, and the part table's name for it is there.
 TEST(DeviceModels, EveryBridgeAndDiodeOfThePartTableIsModelled) {
   const auto library = library_diodes();
@@ -81,9 +91,8 @@ TEST(DeviceModels, EveryBridgeAndDiodeOfThePartTableIsModelled) {
 // so the simulation limits where the regulator-current check says it does.
 TEST(DeviceModels, EachRegulatorFamilyLimitsAtThePartTablesFigure) {
   const std::string library(device_models_text());
-  for (const char* part : {"78L05", "79L12", "7805", "7915", "78S12", "78T15", "78H05", "LM317LZ", "LM317T"}) {
-    SCOPED_TRACE(part);
-    const RegulatorData& row = *find_regulator(part);
+  for (const RegulatorData& row : regulators()) {
+    SCOPED_TRACE(std::string(row.part));
     const std::size_t begin = library.find(".subckt " + std::string(row.spice_model) + " ");
     ASSERT_NE(begin, std::string::npos);
     const std::string body = library.substr(begin, library.find(".ends", begin) - begin);

@@ -122,6 +122,10 @@ TEST(SpiceNetlist, EveryRegulatorFamilyRegulatesAtItsVoltage) {
       {DesignKind::positive, fixed_record(15, 2, "18 to 24vdc", "78T15", "1N5400")},
       {DesignKind::positive, fixed_record(12, 3, "15 to 18vdc", "78H12", "1N5400")},
       {DesignKind::adjustable, adjustable_record(5, 0.05f, "LM317LZ", "1N4001", 720, 1000, false)},
+      {DesignKind::positive, fixed_record(12, 0.3f, "15 to 18vdc", "78M12", "1N4001")},
+      {DesignKind::negative, fixed_record(-15, 0.3f, "-18 to -24vdc", "79M15", "1N4001")},
+      {DesignKind::adjustable, adjustable_record(9, 2.5f, "LM350T", "1N5400", 1488, 2000, false)},
+      {DesignKind::adjustable, adjustable_record(12, 4, "LM338K", "1N5400", 2064, 5000, false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record.regulator_part);
