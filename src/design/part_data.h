@@ -16,6 +16,7 @@ struct Rating {
 // Ratings of a regulator IC: minimum or maximum datasheet figures where one exists.
 struct RegulatorData {
   std::string_view part;
+  double output_v;                    // a fixed part's output, negative for a negative regulator; 0 adjustable
   double rated_a;                     // the output current the part is rated for
   std::optional<Rating> max_input_v;  // none: the limit is on input minus output (LM317)
   Rating dropout_v;                   // input minus output at which regulation ends

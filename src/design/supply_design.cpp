@@ -130,8 +130,9 @@ SupplyDesign design_supply(const SupplyConditions& conditions) {
       e6_at_or_above(full / (2 * conditions.mains_hz * reservoir.ripple_target_v) / (1 - reservoir.tolerance) * 1e6);
 
   const auto rows = bridges();
-  supply.bridge = &rows.back();
+  supply.bridge = options.bridge ? options.bridge : &rows.back();
   for (const BridgeData& row : rows) {
+    if (options.bridge) break;
     if (row.rated_a * (1 + 1e-6) >= full / bridge_derating) {
       supply.bridge = &row;
       break;

@@ -24,6 +24,7 @@ struct SupplyOptions {
   std::optional<double> ripple_v;  // the reservoir's ripple target
   std::optional<Transformer> transformer;
   std::optional<double> regulation;  // a fraction, in place of the assumed law
+  const BridgeData* bridge = nullptr;  // in place of the first that carries the load
 };
 
 // What the supply must feed, and the world it lives in.

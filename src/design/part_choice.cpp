@@ -1,0 +1,85 @@
+#include "design/part_choice.h"
+
+#include <cmath>
+
+namespace qn {
+namespace {
+
+bool adjustable_part(const RegulatorData& row) { return row.output_v == 0; }
+
+template <typename Row>
+std::string names_of(const std::vector<const Row*>& rows) {
+  std::string names;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == rows.size() ? " or " : ", ") + std::string(rows[i]->part);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::vector<const RegulatorData*> regulators_serving(DesignKind kind, float vout) {
+  std::vector<const RegulatorData*> serving;
+  for (const RegulatorData& row : regulators()) {
+    const bool serves = kind == DesignKind::adjustable ? adjustable_part(row)
+                                                       : !adjustable_part(row) && row.output_v == static_cast<double>(vout);
+    if (serves) serving.push_back(&row);
+  }
+  return serving;
+}
+
+std::vector<const TransistorData*> transistors_serving(DesignKind kind) {
+  std::vector<const TransistorData*> serving;
+  for (const TransistorData& row : transistors()) {
+    if (row.pnp == (kind != DesignKind::negative)) serving.push_back(&row);
+  }
+  return serving;
+}
+
+std::string apply_part_choice(DesignKind kind, const PartChoice& choice, DesignRecord& record, SupplyOptions& supply) {
+  if (choice.regulator) {
+    const auto serving = regulators_serving(kind, record.output_voltage);
+    const RegulatorData* found = nullptr;
+    for (const RegulatorData* row : serving) {
+      if (row->part == *choice.regulator) found = row;
+    }
+    if (!found) {
+      const bool known = find_regulator(*choice.regulator) != nullptr;
+      return "--regulator '" + *choice.regulator + "' " +
+             (known ? "cannot serve this design" : "is not a part the program knows") + ": give " + names_of(serving);
+    }
+    record.regulator_part = std::string(found->part);
+  }
+  if (choice.transistor) {
+    const auto serving = transistors_serving(kind);
+    if (*choice.transistor == "none") {
+      record.pass_transistor = 0;
+      record.transistor_part.clear();
+    } else {
+      const TransistorData* found = nullptr;
+      for (const TransistorData* row : serving) {
+        if (row->part == *choice.transistor) found = row;
+      }
+      if (!found) {
+        const bool known = find_transistor(*choice.transistor) != nullptr;
+        return "--transistor '" + *choice.transistor + "' " +
+               (known ? "is of the other polarity for this design" : "is not a part the program knows") + ": give " +
+               names_of(serving) + ", or none";
+      }
+      record.pass_transistor = 1;
+      record.transistor_part = std::string(found->part);
+    }
+  }
+  if (choice.bridge) {
+    std::vector<const BridgeData*> all;
+    for (const BridgeData& row : bridges()) all.push_back(&row);
+    const BridgeData* found = find_bridge(*choice.bridge);
+    // The discrete bridges may be named by their diode alone: 1N4004 for 4 × 1N4004.
+    if (!found) found = find_bridge("4 \u00d7 " + *choice.bridge);
+    if (!found) return "--bridge '" + *choice.bridge + "' is not a bridge the program knows: give " + names_of(all);
+    supply.bridge = found;
+  }
+  return {};
+}
+
+}  // namespace qn

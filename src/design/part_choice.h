@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design/design_kind.h"
+#include "design/design_record.h"
+#include "design/part_data.h"
+#include "design/supply_design.h"
+
+namespace qn {
+
+// Parts the user names in place of the tables' choice.
+struct PartChoice {
+  std::optional<std::string> regulator;
+  std::optional<std::string> transistor;  // "none": no pass transistor
+  std::optional<std::string> bridge;
+};
+
+// The parts that can serve a design: a regulator of its kind and output
+// (any adjustable part for the adjustable design), a pass transistor of its
+// polarity (PNP for the positive designs, NPN for the negative), any bridge.
+std::vector<const RegulatorData*> regulators_serving(DesignKind kind, float vout);
+std::vector<const TransistorData*> transistors_serving(DesignKind kind);
+
+// The choice put into a record the calculation made (and the bridge into the
+// supply options). Empty when every part named can serve the design, else
+// one line naming the option and the parts it accepts.
+std::string apply_part_choice(DesignKind kind, const PartChoice& choice, DesignRecord& record,
+                              SupplyOptions& supply);
+
+}  // namespace qn

@@ -1,0 +1,99 @@
+#include "design/stage_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace qn {
+namespace {
+
+// The parts a stage adds to the regulator and its capacitors: Q1 brings its
+// sense resistor.
+int parts_in(const DesignRecord& record) { return record.needs_pass_transistor() ? 2 : 0; }
+
+bool ranks_before(const StageSuggestion& a, const StageSuggestion& b) {
+  if (a.verdict != b.verdict) return a.verdict == CheckStatus::pass;
+  // A few hundred milliwatts either way is no reason to add parts.
+  const double alike_w = std::max(0.1, 0.05 * std::min(a.heat_w, b.heat_w));
+  if (std::fabs(a.heat_w - b.heat_w) > alike_w) return a.heat_w < b.heat_w;
+  if (a.part_count != b.part_count) return a.part_count < b.part_count;
+  return a.model.supply.transformer.va < b.model.supply.transformer.va;
+}
+
+std::string parts_named(const PartChoice& parts) {
+  return "the " + *parts.regulator + (*parts.transistor == "none" ? "" : " and " + *parts.transistor);
+}
+
+}  // namespace
+
+StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Assumptions& assumptions,
+                          const SupplyOptions& supply, int count) {
+  StageSearch search;
+  std::vector<std::optional<const TransistorData*>> transistor_choices = {std::nullopt};
+  // Below VBE/R the sense resistor never turns Q1 on: it would only be parts.
+  if (record.load_current > base_emitter_v / sense_ohm) {
+    for (const TransistorData* row : transistors_serving(kind)) transistor_choices.push_back(row);
+  }
+  std::map<std::string, int> stopping;  // check id: stages it fails or warns in
+  std::optional<StageSuggestion> closest;  // of all: the fewest checks that fail, then warn
+  std::pair<int, int> closest_marks{0, 0};
+  std::vector<StageSuggestion> working;
+  for (const RegulatorData* regulator : regulators_serving(kind, record.output_voltage)) {
+    for (const auto& transistor : transistor_choices) {
+      for (const BridgeData& bridge : bridges()) {
+        StageSuggestion stage;
+        stage.parts.regulator = std::string(regulator->part);
+        stage.parts.transistor = transistor ? std::string((*transistor)->part) : std::string("none");
+        stage.parts.bridge = std::string(bridge.part);
+        stage.record = record;
+        SupplyOptions options = supply;
+        if (!apply_part_choice(kind, stage.parts, stage.record, options).empty()) continue;
+        ++search.candidates;
+        stage.model = model_design(kind, stage.record, assumptions, options);
+        stage.checks = check_design(stage.model, stage.record, assumptions);
+        stage.heat_w = stage.model.regulator_w + stage.model.transistor_w;
+        stage.part_count = parts_in(stage.record);
+        stage.verdict = overall_verdict(stage.checks);
+        std::pair<int, int> marks{0, 0};
+        for (const CheckResult& check : stage.checks) {
+          if (check.status == CheckStatus::fail || check.status == CheckStatus::warn) {
+            ++stopping[std::string(check.id)];
+            (check.status == CheckStatus::fail ? marks.first : marks.second) += 1;
+          }
+        }
+        if (!closest || marks < closest_marks || (marks == closest_marks && ranks_before(stage, *closest))) {
+          closest_marks = marks;
+          closest = stage;
+        }
+        if (stage.verdict != CheckStatus::fail) working.push_back(std::move(stage));
+      }
+    }
+  }
+  std::stable_sort(working.begin(), working.end(), ranks_before);
+  if (static_cast<int>(working.size()) > count) working.resize(static_cast<std::size_t>(count));
+  search.best = std::move(working);
+  const bool one_passes = !search.best.empty() && search.best.front().verdict == CheckStatus::pass;
+  if (!one_passes && search.candidates > 0) {
+    std::string everywhere;
+    for (const auto& [id, stages] : stopping) {
+      if (stages == search.candidates) everywhere += (everywhere.empty() ? "" : ", ") + id;
+    }
+    std::string said;
+    if (closest) {
+      for (const CheckStatus wanted : {CheckStatus::fail, CheckStatus::warn}) {
+        for (const CheckResult& check : closest->checks) {
+          if (said.empty() && check.status == wanted) {
+            said = std::string(check_status_name(wanted)) + "s " + std::string(check.id) + " with " +
+                   parts_named(closest->parts) + ": " + check.summary;
+          }
+        }
+      }
+    }
+    search.why_none = "no stage of the " + std::to_string(search.candidates) + " tried passes every check" +
+                      (everywhere.empty() ? std::string() : "; every one fails or warns on " + everywhere) +
+                      (said.empty() ? std::string() : ". The closest " + said);
+  }
+  return search;
+}
+
+}  // namespace qn

@@ -1,0 +1,124 @@
+// Parts the user names in place of the tables', and the search of the part
+// table for stages that work.
+#include "design/stage_search.h"
+
+#include <gtest/gtest.h>
+
+#include "design/calculations.h"
+
+namespace qn {
+namespace {
+
+DesignRecord designed(DesignKind kind, float vout, float iload) {
+  DesignRecord record;
+  record.output_voltage = vout;
+  record.load_current = iload;
+  if (kind == DesignKind::positive) choose_fixed_positive_parts(record);
+  if (kind == DesignKind::negative) choose_fixed_negative_parts(record);
+  if (kind == DesignKind::adjustable) {
+    compute_adjustable_values(record);
+    record.r2_chosen = 10000;
+  }
+  return record;
+}
+
+TEST(PartChoice, NamedPartsReplaceTheTablesOrAreRefusedWithWhatServes) {
+  struct Case {
+    const char* name;
+    DesignKind kind;
+    float vout;
+    PartChoice choice;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"a larger regulator", DesignKind::positive, 12, {.regulator = "78S12", .transistor = {}, .bridge = {}}, ""},
+      {"another voltage", DesignKind::positive, 12, {.regulator = "7805", .transistor = {}, .bridge = {}},
+       "--regulator '7805' cannot serve this design: give 78L12, 7812, 78S12, 78T12, 78H12 or 78M12"},
+      {"the other polarity", DesignKind::negative, -12, {.regulator = "7812", .transistor = {}, .bridge = {}},
+       "--regulator '7812' cannot serve this design: give 79L12, 7912 or 79M12"},
+      {"an unknown part", DesignKind::adjustable, 9, {.regulator = "LM7812", .transistor = {}, .bridge = {}},
+       "--regulator 'LM7812' is not a part the program knows: give LM350T, LM338K, LM317LZ or LM317T"},
+      {"a PNP for a negative stage", DesignKind::negative, -15, {.regulator = {}, .transistor = "MJ2955", .bridge = {}},
+       "--transistor 'MJ2955' is of the other polarity for this design: give 2N3055 or TIP3055, or none"},
+      {"no transistor", DesignKind::positive, 12, {.regulator = {}, .transistor = "none", .bridge = {}}, ""},
+      {"a bridge by its diode", DesignKind::positive, 12, {.regulator = {}, .transistor = {}, .bridge = "1N5404"}, ""},
+      {"an unknown bridge", DesignKind::positive, 12, {.regulator = {}, .transistor = {}, .bridge = "W04"},
+       "--bridge 'W04' is not a bridge the program knows: give 4 \u00d7 1N4004, 4 \u00d7 1N5404, GBU8G, KBPC2504 or "
+       "KBPC3504"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignRecord record = designed(c.kind, c.vout, 3);
+    const DesignRecord before = record;
+    SupplyOptions supply;
+    EXPECT_EQ(apply_part_choice(c.kind, c.choice, record, supply), c.error);
+    if (!c.error.empty()) continue;
+    if (c.choice.regulator) {
+      EXPECT_EQ(record.regulator_part, *c.choice.regulator);
+    }
+    if (c.choice.transistor) {
+      EXPECT_EQ(record.needs_pass_transistor(), *c.choice.transistor != "none");
+      EXPECT_EQ(record.transistor_part, *c.choice.transistor == "none" ? "" : *c.choice.transistor);
+    } else {
+      EXPECT_EQ(record.transistor_part, before.transistor_part);
+    }
+    if (c.choice.bridge) {
+      ASSERT_NE(supply.bridge, nullptr);
+    }
+  }
+}
+
+// The chosen parts are the design's: the supply and the checks follow them.
+TEST(PartChoice, TheModelUsesTheChosenParts) {
+  DesignRecord record = designed(DesignKind::positive, 12, 5);  // the tables: a 78H12, failing its heat
+  SupplyOptions supply;
+  ASSERT_EQ(apply_part_choice(DesignKind::positive, {.regulator = "7812", .transistor = "MJ2955", .bridge = "KBPC2504"},
+                              record, supply),
+            "");
+  const DesignModel model = model_design(DesignKind::positive, record, {}, supply);
+  EXPECT_EQ(model.regulator->part, "7812");
+  EXPECT_EQ(model.transistor->part, "MJ2955");
+  EXPECT_EQ(model.supply.bridge->part, "KBPC2504");
+  EXPECT_GT(model.collector_a, 3.5);
+}
+
+TEST(StageSearch, FindsStagesThatPassRankedByHeatThenParts) {
+  const DesignRecord record = designed(DesignKind::positive, 12, 5);
+  const StageSearch search = search_stages(DesignKind::positive, record, {}, {}, 3);
+  ASSERT_EQ(search.best.size(), 3u);
+  EXPECT_TRUE(search.why_none.empty());
+  for (const StageSuggestion& stage : search.best) {
+    EXPECT_EQ(stage.verdict, CheckStatus::pass);
+    for (const CheckResult& check : stage.checks) EXPECT_NE(check.status, CheckStatus::fail) << check.id;
+  }
+  for (std::size_t i = 1; i < search.best.size(); ++i) {
+    EXPECT_LE(search.best[i - 1].heat_w, 1.05 * search.best[i].heat_w + 0.1);
+  }
+  // The tables' own choice, a 78H12 alone, fails: the search is where a working stage comes from.
+  const DesignModel tables = model_design(DesignKind::positive, record, {});
+  EXPECT_EQ(overall_verdict(check_design(tables, record, {})), CheckStatus::fail);
+  EXPECT_EQ(search_stages(DesignKind::positive, record, {}, {}, 1).best.size(), 1u);
+}
+
+TEST(StageSearch, NoPassTransistorWhereTheLoadNeverTurnsOneOn) {
+  const StageSearch search = search_stages(DesignKind::positive, designed(DesignKind::positive, 12, 0.05f), {}, {}, 50);
+  ASSERT_FALSE(search.best.empty());
+  for (const StageSuggestion& stage : search.best) EXPECT_EQ(*stage.parts.transistor, "none");
+  EXPECT_EQ(search.candidates, 6 * 5);  // six 12 V regulators, five bridges
+}
+
+TEST(StageSearch, SaysWhatStopsEveryStage) {
+  // At 24 V the no-load peak of any transformer at high mains passes the 40 V limit.
+  const StageSearch search = search_stages(DesignKind::positive, designed(DesignKind::positive, 24, 2), {}, {}, 3);
+  EXPECT_TRUE(search.best.empty());
+  EXPECT_NE(search.why_none.find("every one fails or warns on"), std::string::npos) << search.why_none;
+  EXPECT_NE(search.why_none.find("input-max"), std::string::npos) << search.why_none;
+  // A stage that only warns is offered, marked, with why none passes.
+  const StageSearch warned = search_stages(DesignKind::negative, designed(DesignKind::negative, -15, 3), {}, {}, 2);
+  ASSERT_FALSE(warned.best.empty());
+  EXPECT_EQ(warned.best.front().verdict, CheckStatus::warn);
+  EXPECT_NE(warned.why_none.find("regulator-current"), std::string::npos) << warned.why_none;
+}
+
+}  // namespace
+}  // namespace qn
