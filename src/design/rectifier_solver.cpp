@@ -93,15 +93,19 @@ class HalfPeriodMap {
         step_cos_(std::cos(omega_ * step_s_)),
         fall_(circuit.load_a / circuit.capacitance_f) {}
 
-  HalfPeriod operator()(double v0) const {
+  // `wave`, when given, receives the reservoir and the current at the start,
+  // the onset, every step and the end.
+  HalfPeriod operator()(double v0, std::vector<WaveSample>* wave = nullptr) const {
     const double vp = circuit_.emf_peak_v;
     const double load = circuit_.load_a;
     const double c = circuit_.capacitance_f;
     HalfPeriod out;
     const double onset = onset_s(v0);
+    if (wave) wave->push_back({0, v0, 0});
     if (onset >= half_s_) {
       // The bridge never conducts: the reservoir only runs down.
       out.end_v = v0 - fall_ * half_s_;
+      if (wave) wave->push_back({half_s_, out.end_v, 0});
       out.trough_v = out.end_v;
       out.peak_v = v0;
       out.mean_v = (v0 + out.end_v) / 2;
@@ -123,6 +127,7 @@ class HalfPeriodMap {
     std::size_t samples = 0;
     times[samples] = t;
     currents[samples++] = 0;
+    if (wave) wave->push_back({t, v, 0});
     bool conducted = false;
     double junction = 0;
     double previous_junction = 0;
@@ -167,8 +172,11 @@ class HalfPeriodMap {
       trough = std::min(trough, v1);
       peak = std::max(peak, v1);
       peak_a = std::max(peak_a, i1);
-      times[samples] = t1;
-      currents[samples++] = i1;
+      if (samples < times.size()) {
+        times[samples] = t1;
+        currents[samples++] = i1;
+      }
+      if (wave) wave->push_back({t1, v1, i1});
       conducted = conducted || i1 > 0;
       t = t1;
       v = v1;
@@ -181,6 +189,7 @@ class HalfPeriodMap {
         const double end = v - fall_ * (half_s_ - t);
         area_v += (v + end) / 2 * (half_s_ - t);
         trough = std::min(trough, end);
+        if (wave) wave->push_back({half_s_, end, 0});
         v = end;
         t = half_s_;
       }
@@ -272,6 +281,14 @@ RectifierPoint infeasible_point() {
 }
 
 }  // namespace
+
+std::vector<WaveSample> rectifier_waveform(const RectifierCircuit& circuit, double start_v) {
+  std::vector<WaveSample> wave;
+  wave.reserve(steps_per_half_period + 8);
+  const HalfPeriodMap map(circuit);
+  map(start_v, &wave);
+  return wave;
+}
 
 RectifierEstimate estimate_rectifier(const RectifierCircuit& circuit) {
   RectifierEstimate estimate;

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "design/diode_models.h"
 
@@ -57,5 +58,16 @@ struct RectifierSolution {
   int passes = 0;  // evaluations of the half-period map
 };
 RectifierSolution solve_rectifier(const RectifierCircuit& circuit);
+
+// The waveform over one half period of the source from its zero crossing,
+// with the reservoir starting at `start_v` (a settled point's start_v gives
+// the settled waveform, which repeats every half period): the time, the
+// reservoir's voltage and the rectified current, in time order.
+struct WaveSample {
+  double time_s = 0;
+  double reservoir_v = 0;
+  double current_a = 0;
+};
+std::vector<WaveSample> rectifier_waveform(const RectifierCircuit& circuit, double start_v);
 
 }  // namespace qn

@@ -232,6 +232,7 @@ SupplyDesign design_supply(const SupplyConditions& conditions) {
     point.mains = s.mains;
     point.load_a = s.load_a;
     point.capacitance_uf = s.microfarads;
+    point.circuit = solver.circuit(chosen->secondary, s.mains, s.load_a, s.microfarads);
     if (s.solution->failure) {
       if (!supply.failure) supply.failure = std::string(s.name) + ": " + *s.solution->failure;
       point.figures.feasible = false;

@@ -73,6 +73,7 @@ struct OperatingPoint {
   MainsLevel mains = MainsLevel::nominal;
   double load_a = 0;
   double capacitance_uf = 0;
+  RectifierCircuit circuit;  // what was solved, for its waveform
   RectifierPoint figures;
 };
 

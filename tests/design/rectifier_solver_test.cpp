@@ -127,5 +127,30 @@ TEST(RectifierSolver, LighterLoadRaisesTheTroughAndNarrowsTheRipple) {
   }
 }
 
+// The settled waveform repeats every half period: it ends where it began,
+// spans the trough to the peak, and carries the load on average.
+TEST(RectifierSolver, TheSettledWaveformRepeats) {
+  const RectifierCircuit circuit = small_supply();
+  const RectifierSolution solved = solve_rectifier(circuit);
+  ASSERT_FALSE(solved.failure);
+  const std::vector<WaveSample> wave = rectifier_waveform(circuit, solved.point.start_v);
+  ASSERT_GE(wave.size(), 100u);
+  EXPECT_EQ(wave.front().time_s, 0);
+  EXPECT_NEAR(wave.back().time_s, 0.01, 1e-12);
+  EXPECT_NEAR(wave.back().reservoir_v, wave.front().reservoir_v, 1e-6);
+  double lowest = wave.front().reservoir_v;
+  double highest = lowest;
+  double charge = 0;
+  for (std::size_t k = 1; k < wave.size(); ++k) {
+    EXPECT_GT(wave[k].time_s, wave[k - 1].time_s - 1e-15);
+    lowest = std::min(lowest, wave[k].reservoir_v);
+    highest = std::max(highest, wave[k].reservoir_v);
+    charge += (wave[k].current_a + wave[k - 1].current_a) / 2 * (wave[k].time_s - wave[k - 1].time_s);
+  }
+  EXPECT_NEAR(lowest, solved.point.trough_v, 0.01);
+  EXPECT_NEAR(highest, solved.point.peak_v, 0.01);
+  EXPECT_NEAR(charge / 0.01, circuit.load_a, 1e-3 * circuit.load_a);
+}
+
 }  // namespace
 }  // namespace qn
