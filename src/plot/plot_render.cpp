@@ -1,0 +1,174 @@
+// The drawing itself, with cairo: its SVG and PNG surfaces share one path.
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "plot/supply_plot.h"
+
+namespace qn {
+namespace {
+
+constexpr double width_pt = 960;
+constexpr double height_pt = 640;
+constexpr double left_pt = 70;
+constexpr double right_pt = 280;  // the legend's column
+constexpr double top_pt = 50;
+constexpr double gap_pt = 40;
+constexpr double bottom_pt = 50;
+
+struct Panel {
+  double x, y, width, height;
+  PlotRange across;
+  PlotRange down;
+  double to_x(double value) const { return x + (value - across.low) / (across.high - across.low) * width; }
+  double to_y(double value) const { return y + height - (value - down.low) / (down.high - down.low) * height; }
+};
+
+void set_colour(cairo_t* cr, const Rgb& colour) {
+  cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+}
+
+std::string tick_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+void draw_axes(cairo_t* cr, const Panel& panel, const char* unit, bool time_labels) {
+  cairo_set_line_width(cr, 1);
+  cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+  for (const double tick : plot_ticks(panel.down, 6)) {
+    cairo_move_to(cr, panel.x, panel.to_y(tick));
+    cairo_line_to(cr, panel.x + panel.width, panel.to_y(tick));
+  }
+  for (const double tick : plot_ticks(panel.across, 8)) {
+    cairo_move_to(cr, panel.to_x(tick), panel.y);
+    cairo_line_to(cr, panel.to_x(tick), panel.y + panel.height);
+  }
+  cairo_stroke(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, panel.x, panel.y, panel.width, panel.height);
+  cairo_stroke(cr);
+  cairo_set_font_size(cr, 11);
+  for (const double tick : plot_ticks(panel.down, 6)) {
+    const std::string text = tick_text(tick);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    cairo_move_to(cr, panel.x - 6 - extents.width, panel.to_y(tick) + extents.height / 2);
+    cairo_show_text(cr, text.c_str());
+  }
+  if (time_labels) {
+    for (const double tick : plot_ticks(panel.across, 8)) {
+      const std::string text = tick_text(tick);
+      cairo_text_extents_t extents;
+      cairo_text_extents(cr, text.c_str(), &extents);
+      cairo_move_to(cr, panel.to_x(tick) - extents.width / 2, panel.y + panel.height + 16);
+      cairo_show_text(cr, text.c_str());
+    }
+    cairo_move_to(cr, panel.x + panel.width / 2 - 20, panel.y + panel.height + 34);
+    cairo_show_text(cr, "time (ms)");
+  }
+  cairo_save(cr);
+  cairo_move_to(cr, panel.x - 50, panel.y + panel.height / 2 + 10);
+  cairo_rotate(cr, -1.5707963267948966);
+  cairo_show_text(cr, unit);
+  cairo_restore(cr);
+}
+
+void draw_series(cairo_t* cr, const Panel& panel, const PlotSeries& series) {
+  if (series.points.empty()) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, panel.x, panel.y, panel.width, panel.height);
+  cairo_clip(cr);
+  set_colour(cr, series.colour);
+  cairo_set_line_width(cr, 1.5);
+  const double dashes[] = {6, 4};
+  cairo_set_dash(cr, dashes, series.dashed ? 2 : 0, 0);
+  cairo_move_to(cr, panel.to_x(series.points.front().first), panel.to_y(series.points.front().second));
+  for (const auto& [across, down] : series.points) cairo_line_to(cr, panel.to_x(across), panel.to_y(down));
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void draw_legend(cairo_t* cr, const SupplyPlot& plot) {
+  double y = top_pt + 10;
+  const double x = width_pt - right_pt + 20;
+  cairo_set_font_size(cr, 11);
+  for (const PlotSeries& series : plot.series) {
+    set_colour(cr, series.colour);
+    cairo_set_line_width(cr, 1.5);
+    const double dashes[] = {6, 4};
+    cairo_set_dash(cr, dashes, series.dashed ? 2 : 0, 0);
+    cairo_move_to(cr, x, y - 4);
+    cairo_line_to(cr, x + 28, y - 4);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, x + 36, y);
+    cairo_show_text(cr, series.name.c_str());
+    y += 17;
+  }
+}
+
+void draw(cairo_t* cr, const SupplyPlot& plot) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_font_size(cr, 15);
+  cairo_move_to(cr, left_pt, 30);
+  cairo_show_text(cr, plot.title.c_str());
+  const double plot_width = width_pt - left_pt - right_pt;
+  const double panels = height_pt - top_pt - bottom_pt - gap_pt;
+  const Panel upper{left_pt, top_pt, plot_width, panels * 0.62, plot.time_ms, plot.volts};
+  const Panel lower{left_pt, top_pt + panels * 0.62 + gap_pt, plot_width, panels * 0.38, plot.time_ms, plot.amperes};
+  draw_axes(cr, upper, "reservoir and output (V)", false);
+  draw_axes(cr, lower, "secondary (A)", true);
+  for (const PlotSeries& series : plot.series) draw_series(cr, series.lower_panel ? lower : upper, series);
+  draw_legend(cr, plot);
+}
+
+cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+struct SurfaceFree {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextFree {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+void check(cairo_status_t status) {
+  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(status));
+}
+
+}  // namespace
+
+std::string render_plot(const SupplyPlot& plot, PlotFormat format) {
+  std::string bytes;
+  std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
+      format == PlotFormat::svg
+          ? cairo_svg_surface_create_for_stream(append, &bytes, width_pt, height_pt)
+          : cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width_pt), static_cast<int>(height_pt)));
+  check(cairo_surface_status(surface.get()));
+  {
+    std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
+    check(cairo_status(cr.get()));
+    draw(cr.get(), plot);
+    check(cairo_status(cr.get()));
+  }
+  if (format == PlotFormat::png) {
+    check(cairo_surface_write_to_png_stream(surface.get(), append, &bytes));
+  } else {
+    cairo_surface_finish(surface.get());
+    check(cairo_surface_status(surface.get()));
+  }
+  return bytes;
+}
+
+}  // namespace qn
