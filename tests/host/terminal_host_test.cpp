@@ -16,6 +16,7 @@
 #include "host/terminal/terminal_host.h"
 #include "screen/program_end.h"
 #include "screen/screen.h"
+#include "support/child_process.h"
 #include "support/pseudo_terminal.h"
 
 namespace qn {
@@ -168,32 +169,8 @@ TEST_F(SmallPty, TooSmallWindowGetsAMessageUntilItGrows) {
   EXPECT_NE(output().find("HELLO"), std::string::npos);
 }
 
-// waitpid with a time limit: a child that never gets there is killed, so a
-// lost signal fails the test with the step named instead of hanging it.
-pid_t wait_for_child(pid_t child, int* status, int options, std::chrono::seconds limit = std::chrono::seconds(30)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    const pid_t done = ::waitpid(child, status, options | WNOHANG);
-    if (done != 0) return done;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, status, 0);
-      return 0;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-// Kills a child the test left behind when an assertion ended it early.
-struct ChildReaper {
-  pid_t pid;
-  ~ChildReaper() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-};
+using testing::ChildReaper;
+using testing::wait_for_child;
 
 TEST_F(TerminalHostOnPty, FatalSignalRestoresTheTerminalBeforeDying) {
   const pid_t child = ::fork();

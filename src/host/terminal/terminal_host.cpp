@@ -118,6 +118,7 @@ class TerminalHost final : public TerminalHostBase {
         }
         if (typed->key == Key::character(ctrl_z)) {
           // As in any terminal program: the shell gets the terminal back until `fg`.
+          TerminalSignals::request_stop();
           suspend();
           continue;
         }
@@ -181,9 +182,9 @@ class TerminalHost final : public TerminalHostBase {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
       timeout_ms = static_cast<int>(std::max<long long>(0, left));
     }
-    pollfd fds[2] = {{session_.fd(), POLLIN, 0}, {signals_->wake_fd(), POLLIN, 0}};
+    pollfd fds[3] = {{session_.fd(), POLLIN, 0}, {signals_->wake_fd(), POLLIN, 0}, {signals_->stop_fd(), POLLIN, 0}};
     TerminalSignals::set_waiting(true);
-    const int ready = ::poll(fds, 2, timeout_ms);
+    const int ready = ::poll(fds, 3, timeout_ms);
     TerminalSignals::set_waiting(false);
     if (ready < 0) {
       if (errno == EINTR) return;

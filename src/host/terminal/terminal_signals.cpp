@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_continued = 0;
 volatile std::sig_atomic_t g_stop = 0;
 int g_pipe[2] = {-1, -1};
+int g_stop_fd = -1;              // a signalfd for SIGTSTP, polled and never read
+bool g_tstp_was_blocked = false;  // in the thread that opened the host, before it did
 bool g_active = false;
 
 // The emergency restore, kept in plain static storage for the fatal handler.
@@ -49,8 +52,11 @@ void record(int signo) {
       if (!g_ending) g_ending = signo;
       break;
     case SIGWINCH: g_resized = 1; break;
-    case SIGCONT: g_continued = 1; break;
-    case SIGTSTP: g_stop = 1; break;
+    case SIGCONT:
+      g_continued = 1;
+      g_stop = 0;  // a stop that came before the continue is over
+      break;
+    case SIGTSTP: g_stop = 1; break;  // one that reached a thread not blocking it
     default: break;
   }
   if (g_pipe[1] >= 0) {
@@ -75,11 +81,32 @@ void die(int signo) {
   ::raise(signo);
 }
 
+sigset_t tstp_only() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  return set;
+}
+
+bool stop_waits() {
+  sigset_t waiting;
+  sigemptyset(&waiting);
+  return ::sigpending(&waiting) == 0 && sigismember(&waiting, SIGTSTP) == 1;
+}
+
 }  // namespace
 
 TerminalSignals::TerminalSignals() {
   if (g_active) return;
   if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    g_pipe[0] = g_pipe[1] = -1;
+    return;
+  }
+  const sigset_t tstp = tstp_only();
+  g_stop_fd = ::signalfd(-1, &tstp, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (g_stop_fd < 0) {
+    ::close(g_pipe[0]);
+    ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
     return;
   }
@@ -104,6 +131,9 @@ TerminalSignals::TerminalSignals() {
   for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
     ::sigaction(fatal_signals[i], &fatal, &g_old_fatal[i]);
   }
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &tstp, &before);
+  g_tstp_was_blocked = sigismember(&before, SIGTSTP) == 1;
   g_active = true;
   installed_ = true;
 }
@@ -119,8 +149,15 @@ void TerminalSignals::uninstall() {
     ::sigaction(fatal_signals[i], &g_old_fatal[i], nullptr);
   }
   clear_emergency_restore();
+  // A stop that still waits takes its course now, with the terminal already put back.
+  if (!g_tstp_was_blocked) {
+    const sigset_t tstp = tstp_only();
+    ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
+  }
+  ::close(g_stop_fd);
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);
+  g_stop_fd = -1;
   g_pipe[0] = g_pipe[1] = -1;
   g_active = false;
   installed_ = false;
@@ -128,9 +165,16 @@ void TerminalSignals::uninstall() {
 
 int TerminalSignals::wake_fd() const { return g_pipe[0]; }
 
+int TerminalSignals::stop_fd() const { return g_stop_fd; }
+
 PendingSignals TerminalSignals::take() {
   char drain[64];
   while (g_pipe[0] >= 0 && ::read(g_pipe[0], drain, sizeof drain) > 0) {
+  }
+  // A stop some other thread caught is made to wait here like the rest.
+  if (g_stop) {
+    g_stop = 0;
+    request_stop();
   }
   PendingSignals pending;
   pending.interrupt_while_waiting = g_interrupt_waiting != 0;
@@ -138,29 +182,29 @@ PendingSignals TerminalSignals::take() {
   pending.ending_signal = g_ending;
   pending.resized = g_resized != 0;
   pending.continued = g_continued != 0;
-  pending.stop = g_stop != 0;
+  pending.stop = stop_waits();
   g_interrupt_waiting = 0;
   g_interrupt_other = 0;
   g_resized = 0;
   g_continued = 0;
-  g_stop = 0;
   // An ending signal stays recorded: the run is over whoever looks next.
   return pending;
 }
 
+void TerminalSignals::request_stop() { ::raise(SIGTSTP); }
+
 void TerminalSignals::stop_process() {
-  // The default action stops the process; this returns once it is continued.
+  // Unblocked with its default action, a SIGTSTP that still waits stops the
+  // process at once; this returns once it is continued. One a SIGCONT has
+  // cancelled meanwhile is no longer there, and this returns at once.
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   struct sigaction recording {};
   ::sigaction(SIGTSTP, &stop, &recording);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
+  const sigset_t tstp = tstp_only();
   sigset_t before;
   ::pthread_sigmask(SIG_UNBLOCK, &tstp, &before);
-  ::raise(SIGTSTP);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(SIGTSTP, &recording, nullptr);
   g_stop = 0;

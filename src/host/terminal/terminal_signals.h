@@ -19,6 +19,11 @@ struct PendingSignals {
 // record the signal and wake the key reader through a pipe; fatal signals
 // (SIGSEGV, SIGABRT, ...) put the terminal back with async-signal-safe calls
 // and are raised again. Only one may exist at a time.
+//
+// SIGTSTP is held blocked in the thread that opens the host (and the threads
+// it starts), so a stop waits as a pending signal until the terminal is put
+// back: a SIGCONT that comes after it, however soon, cancels it in the
+// kernel, and no continue is ever lost to a stop made later.
 class TerminalSignals {
  public:
   TerminalSignals();
@@ -30,10 +35,15 @@ class TerminalSignals {
   bool installed() const { return installed_; }
   // Readable whenever a signal has arrived; poll it next to the terminal.
   int wake_fd() const;
-  // Takes what was recorded and empties the pipe.
+  // Readable while a stop waits; poll it too.
+  int stop_fd() const;
+  // Takes what was recorded and empties the pipe; `stop` is set while a stop waits.
   PendingSignals take();
-  // Stops the process as SIGTSTP's default action does, until SIGCONT; the
-  // caller puts the terminal back before and sets it up again after.
+  // A stop asked for from the keyboard (Ctrl-Z): it waits as SIGTSTP does.
+  static void request_stop();
+  // Stops the process, as SIGTSTP's default action does, if a stop still
+  // waits, until SIGCONT; the caller puts the terminal back before and sets
+  // it up again after.
   static void stop_process();
   // Marks the time spent waiting for a key, which decides what SIGINT means.
   static void set_waiting(bool waiting);

@@ -1,0 +1,126 @@
+// Stopping the program on the terminal host and continuing it: a continue
+// that follows a stop at once is never lost, at a prompt or during long work.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host/terminal/terminal_host.h"
+#include "screen/program_end.h"
+#include "screen/screen.h"
+#include "support/child_process.h"
+#include "support/pseudo_terminal.h"
+
+namespace qn {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildReaper;
+using testing::process_state;
+using testing::wait_for_child;
+
+struct NoKeys : Host {
+  void show(const Screen&) override {}
+  Key read_key() override { return keys::enter; }
+  void discard_type_ahead() override {}
+  void sound_bell() override {}
+  void entry_waiting(const Screen&) override {}
+};
+
+// What the program does while the test stops and continues it.
+using Work = std::function<void(TerminalHostBase&)>;
+
+void wait_for_keys(TerminalHostBase& host) {
+  for (;;) host.read_key();
+}
+
+// The table search's side of it: asks between its blocks, as often as a search does.
+void long_work(TerminalHostBase& host) {
+  for (;;) {
+    host.break_typed_meanwhile();
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+class StopOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pty.emplace(testing::PseudoTerminal::Size{80, 30});
+    ASSERT_TRUE(pty->ok());
+  }
+
+  // The program in a child of its own process group (so that a stop signal
+  // stops it), showing HELLO, then doing `work` until a signal ends it.
+  pid_t start(const Work& work) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    ::setpgid(0, 0);
+    std::string error;
+    auto host = make_terminal_host(::dup(pty->terminal()), DisplayChoice{}, nullptr, {}, error);
+    if (!host) ::_exit(3);
+    NoKeys quiet;
+    Screen screen(quiet);
+    screen.print_text("HELLO");
+    host->show(screen);
+    try {
+      work(*host);
+    } catch (const ProgramEnd& end) {
+      host.reset();
+      ::_exit(end.status);
+    }
+    ::_exit(4);
+  }
+
+  std::optional<testing::PseudoTerminal> pty;
+};
+
+// The program stays stopped only while it should: within a moment of a continue it runs.
+bool runs_again_soon(pid_t child) {
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (process_state(child) == 'T') {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+TEST_F(StopOnPty, AContinueRightAfterAStopIsNeverLost) {
+  struct Case {
+    const char* what;
+    Work work;
+  };
+  const Case cases[] = {{"at a prompt", wait_for_keys}, {"during long work", long_work}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = start(c.work);
+    ASSERT_GT(child, 0);
+    ChildReaper reaper{child};
+    ASSERT_NE(pty->output(2000ms).find("HELLO"), std::string::npos);
+    // From the same instant (when the kernel drops the stop itself) to a few
+    // milliseconds apart, as a shell's two kill commands come.
+    for (int round = 1; round <= 30; ++round) {
+      ::kill(child, SIGTSTP);
+      std::this_thread::sleep_for(std::chrono::microseconds(100 * (round - 1)));
+      ::kill(child, SIGCONT);
+      // It answers both by writing to the terminal (given back, or drawn again); once it has, it must run.
+      ASSERT_FALSE(pty->output(2000ms).empty()) << "no answer in round " << round;
+      std::this_thread::sleep_for(20ms);
+      ASSERT_TRUE(runs_again_soon(child)) << "left stopped after round " << round;
+      pty->output(0ms);
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(wait_for_child(child, &status, 0, 10s), child) << "it did not end";
+    reaper.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_TRUE(pty->cooked());
+  }
+}
+
+}  // namespace
+}  // namespace qn
