@@ -1,6 +1,9 @@
 // Stopping the program on the terminal host and continuing it: a continue
-// that follows a stop at once is never lost, at a prompt or during long work.
+// that follows a stop at once is never lost, at a prompt or during long work,
+// and Ctrl-Z typed during long work stops the program there and then.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -120,6 +123,48 @@ TEST_F(StopOnPty, AContinueRightAfterAStopIsNeverLost) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
     EXPECT_TRUE(pty->cooked());
   }
+}
+
+// Ctrl-Z during long work stops the program then, not when the work is done;
+// the keys typed around it wait for the entries that follow, and it does not
+// stop the program a second time when they are read.
+TEST_F(StopOnPty, CtrlZTypedDuringLongWorkStopsTheProgramAtOnce) {
+  int work_done[2];
+  ASSERT_EQ(::pipe2(work_done, O_CLOEXEC), 0);
+  const pid_t child = start([&](TerminalHostBase& host) {
+    pollfd done{work_done[0], POLLIN, 0};
+    while (::poll(&done, 1, 0) == 0) {
+      host.break_typed_meanwhile();
+      std::this_thread::sleep_for(1ms);
+    }
+    const bool as_typed = host.read_key() == Key::character('a') && host.read_key() == Key::character('b');
+    throw ProgramEnd{as_typed ? 0 : 10};
+  });
+  ASSERT_GT(child, 0);
+  ChildReaper reaper{child};
+  ::close(work_done[0]);
+  ASSERT_NE(pty->output(2000ms).find("HELLO"), std::string::npos);
+
+  ASSERT_TRUE(pty->type("a\x1a"));
+  int status = 0;
+  // The work goes on until the test says it is done: a stop now is the Ctrl-Z's, during the work.
+  ASSERT_EQ(wait_for_child(child, &status, WUNTRACED, 5s), child) << "it did not stop during the work";
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+  EXPECT_TRUE(pty->cooked()) << "the terminal was not given back before the stop";
+  pty->output(20ms);
+
+  ::kill(child, SIGCONT);
+  ASSERT_EQ(wait_for_child(child, &status, WCONTINUED, 5s), child) << "it did not continue";
+  ASSERT_NE(pty->output(2000ms).find("HELLO"), std::string::npos) << "not drawn again";
+  ASSERT_TRUE(pty->type("b"));
+  std::this_thread::sleep_for(50ms);  // for the work to read it in, as it would meanwhile
+  ASSERT_EQ(::write(work_done[1], "x", 1), 1);
+  ::close(work_done[1]);
+  ASSERT_EQ(wait_for_child(child, &status, WUNTRACED, 10s), child) << "it did not end";
+  ASSERT_FALSE(WIFSTOPPED(status)) << "stopped again by the same Ctrl-Z";
+  reaper.pid = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the keys around the Ctrl-Z were lost: " << status;
 }
 
 }  // namespace

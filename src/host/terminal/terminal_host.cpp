@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <string>
 
 #include "host/terminal/chafa_handles.h"
 #include "host/terminal/device_attributes.h"
@@ -142,8 +143,11 @@ class TerminalHost final : public TerminalHostBase {
 
   // Between the blocks of a long search: signals are acted on, and what was
   // typed is kept for later; a Ctrl-C among it (byte 3, which no escape
-  // sequence or UTF-8 character holds) is Break. Looked at every few
-  // milliseconds, not at every call, so the search does not pay for it.
+  // sequence or UTF-8 character holds) is Break, and a Ctrl-Z (byte 26,
+  // likewise) suspends the program now, as it would at a prompt, and is
+  // taken out so that it does not suspend it again at the next entry.
+  // Looked at every few milliseconds, not at every call, so the search does
+  // not pay for it.
   bool break_typed_meanwhile() override {
     if (session_.restored()) return false;
     const auto now = KeyDecoder::Clock::now();
@@ -151,14 +155,21 @@ class TerminalHost final : public TerminalHostBase {
     last_look_ = now;
     act_on(signals_->take());
     bool typed_break = false;
+    bool typed_stop = false;
     pollfd terminal{session_.fd(), POLLIN, 0};
     while (::poll(&terminal, 1, 0) > 0 && (terminal.revents & POLLIN)) {
       char bytes[4096];
       const ssize_t n = ::read(session_.fd(), bytes, sizeof bytes);
       if (n <= 0) break;  // a terminal that went away is found by the next key read
-      const std::string_view typed(bytes, static_cast<std::size_t>(n));
-      typed_break = typed_break || typed.find('\x03') != std::string_view::npos;
+      std::string typed(bytes, static_cast<std::size_t>(n));
+      typed_break = typed_break || typed.find('\x03') != std::string::npos;
+      const auto stops = std::erase(typed, static_cast<char>(ctrl_z));
+      typed_stop = typed_stop || stops > 0;
       decoder_.feed(typed, now);
+    }
+    if (typed_stop) {
+      TerminalSignals::request_stop();
+      suspend();
     }
     return typed_break;
   }
