@@ -29,7 +29,9 @@ constexpr std::size_t output_limit = 1 << 20;
 
 // Ctrl-C, a hang-up or a termination while the simulator runs: noted, so the
 // simulator is stopped and the scratch files removed before the signal
-// takes its usual course as the guard ends.
+// takes its usual course as the guard ends. A signal ignored when the guard
+// began (under nohup, in a background job) stays ignored: it was never
+// meant to end the run.
 class InterruptGuard {
  public:
   InterruptGuard() {
@@ -37,10 +39,16 @@ class InterruptGuard {
     struct sigaction action {};
     action.sa_handler = [](int signal_number) { caught_ = signal_number; };
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &action, &previous_[i]);
+    for (std::size_t i = 0; i < signals_.size(); ++i) {
+      if (sigaction(signals_[i], nullptr, &previous_[i]) != 0) continue;
+      if (!(previous_[i].sa_flags & SA_SIGINFO) && previous_[i].sa_handler == SIG_IGN) continue;
+      installed_[i] = sigaction(signals_[i], &action, nullptr) == 0;
+    }
   }
   ~InterruptGuard() {
-    for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < signals_.size(); ++i) {
+      if (installed_[i]) sigaction(signals_[i], &previous_[i], nullptr);
+    }
     if (caught_) raise(caught_);
   }
   InterruptGuard(const InterruptGuard&) = delete;
@@ -51,6 +59,7 @@ class InterruptGuard {
   static inline volatile sig_atomic_t caught_ = 0;
   static constexpr std::array<int, 3> signals_ = {SIGINT, SIGTERM, SIGHUP};
   std::array<struct sigaction, 3> previous_{};
+  std::array<bool, 3> installed_{};
 };
 
 class ScratchDirectory {

@@ -100,6 +100,30 @@ TEST_F(RunnerTest, StopsASimulatorThatClosesItsOutputAndStaysRunning) {
   EXPECT_TRUE(scratch_is_empty());
 }
 
+// Under nohup, or in a background job, a hang-up or a Ctrl-C was meant never
+// to reach the program: the simulation does not end for one either.
+TEST_F(RunnerTest, SignalsIgnoredWhenTheRunBeginsStayIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction hangup_before {};
+  struct sigaction interrupt_before {};
+  sigaction(SIGHUP, &ignore, &hangup_before);
+  sigaction(SIGINT, &ignore, &interrupt_before);
+  SimulatorSettings settings;
+  settings.program = fake_simulator("kill -HUP $PPID; kill -INT $PPID; sleep 0.2; echo figures");
+  const SimulatorRun run = run_simulator(divider, settings);
+  struct sigaction hangup_after {};
+  struct sigaction interrupt_after {};
+  sigaction(SIGHUP, &hangup_before, &hangup_after);
+  sigaction(SIGINT, &interrupt_before, &interrupt_after);
+  EXPECT_FALSE(run.failure) << *run.failure;
+  EXPECT_EQ(run.output, "figures\n");
+  // And they are left as they were found.
+  EXPECT_EQ(hangup_after.sa_handler, SIG_IGN);
+  EXPECT_EQ(interrupt_after.sa_handler, SIG_IGN);
+}
+
 TEST_F(RunnerTest, AnInterruptStopsTheSimulatorAndLeavesNoFilesBehind) {
   SimulatorSettings settings;
   settings.program = fake_simulator(": > spice.raw; exec sleep 30");
