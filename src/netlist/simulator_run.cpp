@@ -99,11 +99,18 @@ class FileDescriptor {
 
 // posix_spawn's attributes and file actions, released on every way out.
 struct SpawnActions {
-  SpawnActions() { posix_spawn_file_actions_init(&actions); }
-  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+  SpawnActions() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~SpawnActions() {
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+  }
   SpawnActions(const SpawnActions&) = delete;
   SpawnActions& operator=(const SpawnActions&) = delete;
   posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
 };
 
 // The first line of the simulator's output that says what went wrong, with
@@ -136,11 +143,20 @@ std::string error_line(const std::string& output) {
   return lines.empty() ? std::string() : lines.front();
 }
 
-bool wait_until(pid_t pid, Clock::time_point deadline, int& status) {
+// Whether the simulator has ended, without reaping it: while it is a zombie
+// its process ID, which is also its group's, cannot be given to another.
+bool has_ended(pid_t pid) {
+  siginfo_t info{};
   for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return true;
-    if (done < 0 && errno != EINTR) return true;
+    info.si_pid = 0;
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0) return info.si_pid == pid;
+    if (errno != EINTR) return true;  // nothing left to wait for
+  }
+}
+
+bool wait_until(pid_t pid, Clock::time_point deadline) {
+  for (;;) {
+    if (has_ended(pid)) return true;
     if (Clock::now() >= deadline || InterruptGuard::caught()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -192,6 +208,10 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
   posix_spawn_file_actions_adddup2(&spawn.actions, writer.get(), 2);
   // The simulator works in the scratch directory, so whatever files it leaves go with it.
   posix_spawn_file_actions_addchdir_np(&spawn.actions, scratch->path().c_str());
+  // A process group of its own: whatever it starts ends with it, and a Ctrl-C
+  // at the terminal reaches this program, which ends them all.
+  posix_spawnattr_setpgroup(&spawn.attributes, 0);
+  posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETPGROUP);
 
   // -n: a user's .spiceinit must not change what the program reports.
   std::string batch = "-b";
@@ -200,7 +220,7 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), batch.data(), no_init.data(), file_name.data(),
                              nullptr};
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &spawn.actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, program.c_str(), &spawn.actions, &spawn.attributes, argv.data(), environ);
   writer.reset();
   if (spawned != 0) {
     if (spawned == ENOENT) {
@@ -214,6 +234,9 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
 
   bool timed_out = false;
   char buffer[8192];
+  const auto take = [&](ssize_t got) {
+    if (run.output.size() < output_limit) run.output.append(buffer, static_cast<std::size_t>(got));
+  };
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
@@ -225,19 +248,31 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
     pollfd wait_for{reader.get(), POLLIN, 0};
     const int ready = poll(&wait_for, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) continue;
     if (ready < 0) break;
+    if (ready == 0) {
+      // Something it started may hold the output open after it ended: what it
+      // wrote is in the pipe by now, and the run is over.
+      if (!has_ended(pid)) continue;
+      while (Clock::now() < deadline && poll(&wait_for, 1, 0) > 0) {
+        const ssize_t got = read(reader.get(), buffer, sizeof buffer);
+        if (got <= 0) break;
+        take(got);
+      }
+      break;
+    }
     const ssize_t got = read(reader.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // end of output: the simulator has finished or closed it
-    if (run.output.size() < output_limit) run.output.append(buffer, static_cast<std::size_t>(got));
+    take(got);
   }
 
+  const bool finished = !timed_out && !InterruptGuard::caught() && wait_until(pid, deadline);
+  // The whole group, while its leader is not yet reaped, so the ID still names it.
+  kill(-pid, SIGKILL);
   int status = 0;
-  const bool finished = !timed_out && !InterruptGuard::caught() && wait_until(pid, deadline, status);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   if (!finished) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
     if (InterruptGuard::caught()) {
       run.failure = program + " was stopped: the program was interrupted";
     } else {

@@ -100,6 +100,61 @@ TEST_F(RunnerTest, StopsASimulatorThatClosesItsOutputAndStaysRunning) {
   EXPECT_TRUE(scratch_is_empty());
 }
 
+// Whether a process is gone (a zombie waiting for its new parent counts as gone).
+bool ends_soon(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  for (;;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+// What a simulator starts goes with it: one left holding the output neither
+// turns a finished run into a time-out nor outlives the run, and neither
+// does one left behind by a simulator stopped at the time limit.
+TEST_F(RunnerTest, WhatTheSimulatorStartsEndsWithTheRun) {
+  struct Case {
+    const char* what;
+    const char* last_step;
+    bool finishes;
+  };
+  const Case cases[] = {
+      {"hung", "exec sleep 30", false},
+      {"finished", "echo figures", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path started = root_.path() / (std::string(c.what) + ".pid");
+    SimulatorSettings settings;
+    // The child keeps the simulator's standard output and error open for 30 s.
+    settings.program = fake_simulator("sleep 30 & echo $! > '" + started.string() + "'; " + c.last_step);
+    settings.time_limit = 1500ms;
+    const auto start = std::chrono::steady_clock::now();
+    const SimulatorRun run = run_simulator(divider, settings);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (c.finishes) {
+      ASSERT_FALSE(run.failure) << *run.failure;
+      EXPECT_EQ(run.output, "figures\n");
+      EXPECT_LT(took, 1s);
+    } else {
+      ASSERT_TRUE(run.failure);
+      EXPECT_TRUE(run.timed_out);
+    }
+    pid_t child = 0;
+    std::ifstream(started) >> child;
+    ASSERT_GT(child, 0);
+    const bool gone = ends_soon(child);
+    EXPECT_TRUE(gone) << "the simulator's child " << child << " outlived the run";
+    if (!gone) kill(child, SIGKILL);
+    EXPECT_TRUE(scratch_is_empty());
+  }
+}
+
 // Under nohup, or in a background job, a hang-up or a Ctrl-C was meant never
 // to reach the program: the simulation does not end for one either.
 TEST_F(RunnerTest, SignalsIgnoredWhenTheRunBeginsStayIgnored) {
