@@ -10,6 +10,7 @@
 
 #include "commands/command_status.h"
 #include "commands/commands.h"
+#include "commands/printable_text.h"
 #include "design/design_context.h"
 #include "host/command_line.h"
 #include "host/display_module.h"
@@ -23,7 +24,7 @@
 namespace {
 
 int usage_error(const std::string& message) {
-  std::fprintf(stderr, "quarnelis: %s\n", message.c_str());
+  std::fprintf(stderr, "quarnelis: %s\n", qn::printable_text(message).c_str());
   return qn::exit_status::usage;
 }
 
@@ -65,7 +66,7 @@ int run(int argc, char** argv) {
                                                               : !arguments.empty() && arguments[0] == "show";
     if (reads_table) {
       if (const auto made = provide_default_drive_c(environment, arguments)) {
-        std::fprintf(stderr, "quarnelis: %s\n", made->c_str());
+        std::fprintf(stderr, "quarnelis: %s\n", printable_text(*made).c_str());
       }
     }
     try {
@@ -75,7 +76,8 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "quarnelis %s: out of memory\n", argv[1]);
       return exit_status::internal_failure;
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "quarnelis %s: stopped by an unexpected failure: %s\n", argv[1], error.what());
+      std::fprintf(stderr, "quarnelis %s: stopped by an unexpected failure: %s\n", argv[1],
+                   printable_text(error.what()).c_str());
       return exit_status::internal_failure;
     }
   }
@@ -145,7 +147,10 @@ int run(int argc, char** argv) {
     }
   }
   if (shown) shown->restore();
-  for (const std::string& message : messages) std::fprintf(stderr, "quarnelis: %s\n", message.c_str());
+  // The messages may name a file from the command line: nothing in one reaches the terminal as a control.
+  for (const std::string& message : messages) {
+    std::fprintf(stderr, "quarnelis: %s\n", printable_text(message).c_str());
+  }
   return status;
 }
 
@@ -157,12 +162,13 @@ int main(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const qn::ProgramEnd& end) {
-    if (!end.message.empty()) std::fprintf(stderr, "quarnelis: %s\n", end.message.c_str());
+    if (!end.message.empty()) std::fprintf(stderr, "quarnelis: %s\n", qn::printable_text(end.message).c_str());
     return end.status;
   } catch (const std::bad_alloc&) {
     std::fputs("quarnelis: out of memory\n", stderr);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "quarnelis: stopped by an unexpected failure: %s\n", error.what());
+    std::fprintf(stderr, "quarnelis: stopped by an unexpected failure: %s\n",
+                 qn::printable_text(error.what()).c_str());
   } catch (...) {
     std::fputs("quarnelis: stopped by an unexpected failure\n", stderr);
   }

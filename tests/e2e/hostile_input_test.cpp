@@ -165,6 +165,9 @@ TEST(HostileInput, EachGetsItsAnswerAndLeavesEverythingElseAlone) {
          if (failure) fs::resize_file(table, std::uintmax_t{1} << 36);  // a file system with a smaller limit
        },
        [](const Sandbox& box) { return headless(box, {"--keys", adjustable_then_quit}); }, 0, ""},
+      {"a key file named to clear the screen and set the window's title", [](const Sandbox&) {},
+       [](const Sandbox& box) { return headless(box, {"--keys-file", box.file("\x1b]0;owned\x07\x1b[2J").string()}); },
+       2, "/?]0;owned??[2J: "},
       {"--help into a full disk", [](const Sandbox&) {},
        [](const Sandbox&) {
          return std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" --help >/dev/full", QN_EXECUTABLE};
@@ -201,6 +204,11 @@ TEST(HostileInput, EachGetsItsAnswerAndLeavesEverythingElseAlone) {
       EXPECT_EQ(result.err.rfind("quarnelis: ", 0), 0u) << result.err;
       EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
       EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      // Whatever a message names, nothing in it reaches the terminal as a control.
+      const auto control = [](char byte) {
+        return byte != '\n' && (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f);
+      };
+      EXPECT_EQ(std::count_if(result.err.begin(), result.err.end(), control), 0) << result.err;
     }
     EXPECT_LT(took, std::chrono::seconds(10));
 
