@@ -10,8 +10,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A figure printed as "name   =  1.234e+01 at= ...", at the start of a line.
-std::optional<double> find_figure(std::string_view output, std::string_view name) {
+// A figure printed as "name   =  1.234e+01 at= ...", at the start of a line:
+// its value, and the number as it was printed.
+struct PrintedFigure {
+  double value = 0;
+  std::string_view printed;
+  bool finite = true;  // false for nan, inf, or a number beyond a double's range
+};
+
+std::optional<PrintedFigure> find_figure(std::string_view output, std::string_view name) {
   std::size_t at = 0;
   while ((at = output.find(name, at)) != std::string_view::npos) {
     const bool line_start = at == 0 || output[at - 1] == '\n';
@@ -22,9 +29,13 @@ std::optional<double> find_figure(std::string_view output, std::string_view name
     if (next >= output.size() || output[next] != '=') continue;
     ++next;
     while (next < output.size() && (output[next] == ' ' || output[next] == '\t')) ++next;
-    double value = 0;
-    const auto [end, error] = std::from_chars(output.data() + next, output.data() + output.size(), value);
-    if (error == std::errc()) return value;
+    PrintedFigure figure;
+    const char* begin = output.data() + next;
+    const auto [end, error] = std::from_chars(begin, output.data() + output.size(), figure.value);
+    if (error != std::errc() && error != std::errc::result_out_of_range) continue;
+    figure.printed = std::string_view(begin, static_cast<std::size_t>(end - begin));
+    figure.finite = error == std::errc() && std::isfinite(figure.value);
+    return figure;
   }
   return std::nullopt;
 }
@@ -66,12 +77,18 @@ MeasurementReading read_measurements(std::string_view output, bool boosted) {
     wanted.push_back({pass_power_name, &pass_w});
   }
   for (const Wanted& item : wanted) {
-    const auto value = find_figure(output, item.name);
-    if (!value) {
+    const auto found = find_figure(output, item.name);
+    if (!found) {
       reading.failure = "ngspice reported no " + std::string(item.name);
       return reading;
     }
-    *item.into = *value;
+    // A measurement that came to no number (a nan from a division by zero,
+    // an overflow) would make every figure and verdict after it meaningless.
+    if (!found->finite) {
+      reading.failure = "ngspice reported " + std::string(item.name) + " as " + std::string(found->printed);
+      return reading;
+    }
+    *item.into = found->value;
   }
   if (boosted) {
     figures.pass_a = pass_a;

@@ -44,7 +44,8 @@ struct DesignSimulation {
 };
 
 // The figures a simulator run printed for a netlist of ours; the failure
-// names the first one missing and the simulator's complaint.
+// names the first one missing, or printed as no finite number ("ngspice
+// reported input_trough as nan").
 struct MeasurementReading {
   StageMeasurements figures;
   std::optional<std::string> failure;

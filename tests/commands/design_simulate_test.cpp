@@ -161,6 +161,10 @@ TEST_F(DesignSimulate, JsonCarriesASimulationObjectAndItsVerdict) {
       }
     }
     EXPECT_EQ(simulation["failures"].size(), failures);
+    // The reservoir simulated is the supply's, its figures written as the supply's are, unrounded.
+    const json& reservoir = report["supply"]["reservoir"];
+    EXPECT_EQ(simulation["reservoir_uf"], reservoir["capacitance_uf"]);
+    EXPECT_EQ(simulation["reservoir_low_mains_uf"], reservoir["minimum_uf"]);
     EXPECT_LT(simulation["levels"]["low"]["input_trough_v"].get<double>(),
               simulation["levels"]["high"]["input_trough_v"].get<double>());
   }
@@ -187,6 +191,14 @@ TEST_F(DesignSimulate, ASimulatorThatCannotRunLeavesTheRestOfTheOutput) {
        "quarnelis design: cannot simulate: ngspice reported nothing (low mains)\n"},
       {"figureless", path_with_fake_ngspice("figureless", "echo qn_level low"),
        "quarnelis design: cannot simulate: ngspice reported no input_trough (low mains)\n"},
+      {"no number", path_with_fake_ngspice("no-number", "echo qn_level low; echo 'input_trough = nan'"),
+       "quarnelis design: cannot simulate: ngspice reported input_trough as nan (low mains)\n"},
+      // A title for the window and a cleared screen, had the terminal been given them.
+      // A raw 8-bit CSI is no UTF-8 and stands for U+FFFD; the same as a character (U+009B) is a control.
+      {"hostile",
+       path_with_fake_ngspice("hostile", "printf 'Error: \\033]0;owned\\007\\033[2Jbad\\233H\\302\\233J\\n'; exit 1"),
+       "quarnelis design: cannot simulate: ngspice failed: Error: ?]0;owned??[2Jbad\xef\xbf\xbdH?J "
+       "(low, nominal and high mains)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -133,6 +133,36 @@ TEST(ReadMeasurements, TakesEachFigureFromTheStartOfItsLine) {
   EXPECT_EQ(*failed.failure, "ngspice reported no input_trough");
 }
 
+// A measurement that came to no number fails the reading, named with what
+// ngspice printed: a verdict drawn from it would mean nothing.
+TEST(ReadMeasurements, AFigureThatIsNoFiniteNumberIsAFailure) {
+  struct Case {
+    const char* printed;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"input_trough = nan\n", "ngspice reported input_trough as nan"},
+      {"input_trough = -nan\n", "ngspice reported input_trough as -nan"},
+      {"input_trough = inf\n", "ngspice reported input_trough as inf"},
+      {"input_trough = -inf\n", "ngspice reported input_trough as -inf"},
+      {"input_trough = 1e999\n", "ngspice reported input_trough as 1e999"},
+      {"input_trough = 14.4\nregulator_power = nan at= 0.1\n", "ngspice reported regulator_power as nan"},
+  };
+  const std::string rest =
+      "input_trough_first = 14\ninput_trough_last = 14\nreservoir_end = 15\nregulator_headroom = 2\n"
+      "input_peak = 15\noutput_min = 12\noutput_max = 12\noutput_ripple = 0\nregulator_current = 0.5\n"
+      "regulator_power = 1.6\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printed);
+    // The bad figure comes first, so it is the one read for its name.
+    const MeasurementReading reading = read_measurements(c.printed + rest, false);
+    ASSERT_TRUE(reading.failure);
+    EXPECT_EQ(*reading.failure, c.failure);
+  }
+  const MeasurementReading good = read_measurements("input_trough = 14.4\n" + rest, false);
+  EXPECT_FALSE(good.failure) << *good.failure;
+}
+
 // A stand-in simulator that prints each level's figures where its deck asks
 // for them; `last` is the trough of the last measured cycle, given the start.
 void write_fake_simulator(const std::filesystem::path& program, const std::filesystem::path& runs,
