@@ -36,16 +36,20 @@ constexpr const char* table_help =
     "design takes the first value above its R2: 8-byte little-endian doubles, ohms, ascending.\n"
     "\n"
     "  show              lists the records and says what makes the table unfit: values out of\n"
-    "                    order, values that are not finite or not above 0, a last record cut\n"
-    "                    short, and whether a value lies above 6864 ohms (the largest R2 that\n"
-    "                    37 V needs); if none does, the highest voltage that still finds one\n"
+    "                    order, values that are not finite or not above 0 in single precision,\n"
+    "                    a last record cut short, and whether a value lies above 6864 ohms (the\n"
+    "                    largest R2 that 37 V needs); if none does, the highest voltage that\n"
+    "                    still finds one\n"
     "  write VALUES.txt  makes the table from a list: one value in ohms a line, k and M\n"
     "                    allowed (4.7k, 2M), # comments and blank lines; the values must be\n"
-    "                    positive and ascending. The new table replaces the old one whole;\n"
-    "                    the KALDORIN directory is created when missing. '-' reads standard input\n"
+    "                    positive, finite in single precision and ascending. The new table\n"
+    "                    replaces the old one whole; the KALDORIN directory is created when\n"
+    "                    missing. '-' reads standard input\n"
     "  --drive-c DIR     the directory that stands for drive C: (default as for the program)\n"
     "  --pot-table FILE  the table file itself\n"
     "  --format FORMAT   text (the default) or json, for show\n"
+    "\n"
+    "A table holds at most 1048576 values: write makes none larger, and show reads none larger.\n"
     "\n"
     "Exit status:\n"
     "  0  shown and fit, or written\n"
@@ -55,9 +59,8 @@ constexpr const char* table_help =
     "  5  shown, and the table is unfit\n"
     "  6  the table cannot be read\n"
     "  8  standard output could not be written\n";
+static_assert(most_table_values == 1048576, "the help states the limit");
 
-// show reads a table whole; no series of potentiometers comes near this many values.
-constexpr std::size_t most_records_shown = 1 << 20;
 // A value list larger than this is not a list a person wrote.
 constexpr std::size_t most_value_list_bytes = 16 << 20;
 
@@ -149,7 +152,7 @@ TableFitness judge(const TableContents& contents) {
     for (std::size_t i = 0; i < bad.size() && i < 10; ++i) list += (i ? ", " : "") + std::to_string(bad[i]);
     if (bad.size() > 10) list += " and " + std::to_string(bad.size() - 10) + " more";
     fitness.problems.push_back(std::to_string(bad.size()) + (bad.size() == 1 ? " record is" : " records are") +
-                               " not a finite value above 0: " + list);
+                               " not a finite value above 0 in single precision: " + list);
   }
   for (std::size_t i = 1; i < values.size(); ++i) {
     if (!(values[i] > values[i - 1])) {
@@ -191,16 +194,16 @@ int show_table(const CommandArguments& given, const std::optional<std::filesyste
   }
   const TableFile file = table_for_reading(given, default_drive_c);
   if (file.status != 0) return command_error("table", file.status, file.message);
-  const TableContents contents = read_potentiometer_table(file.path, most_records_shown);
+  const TableContents contents = read_potentiometer_table(file.path, most_table_values);
   if (!contents.readable) {
     return command_error("table", exit_status::table_unusable,
                          "the potentiometer table " + file.path.string() + " cannot be read: " + contents.problem);
   }
   if (contents.too_long) {
     return command_error("table", exit_status::table_unusable,
-                         "the potentiometer table " + file.path.string() + " is " +
-                             std::to_string(contents.size_bytes) + " bytes, more than the " +
-                             std::to_string(most_records_shown) + " records show lists");
+                         "the potentiometer table " + file.path.string() + " holds " +
+                             std::to_string((contents.size_bytes + 7) / 8) + " records, more than the " +
+                             std::to_string(most_table_values) + " a table may hold");
   }
   const TableFitness fitness = judge(contents);
   const bool fit = fitness.problems.empty();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "commands/command_arguments.h"
+#include "design/potentiometer_table.h"
 
 namespace qn {
 namespace {
@@ -49,6 +50,16 @@ TableValues parse_table_values(std::string_view text) {
     if (!value) {
       result.error = where + "'" + std::string(line) +
                      "' is not a resistance (a positive number of ohms, with k or M if you like)";
+      return result;
+    }
+    // The search reads each record in single precision: a value it would
+    // refuse there is refused here, before it is written.
+    if (const std::string refusal = record_refusal(*value); !refusal.empty()) {
+      result.error = where + "'" + std::string(line) + "' " + refusal + ", the precision the table is searched in";
+      return result;
+    }
+    if (result.values.size() == most_table_values) {
+      result.error = where + "a table holds at most " + std::to_string(most_table_values) + " values";
       return result;
     }
     if (!result.values.empty() && !(*value > result.values.back())) {

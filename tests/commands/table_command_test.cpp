@@ -63,6 +63,9 @@ TEST(TableWrite, RefusesABadListByItsLineAndLeavesTheTableAsItWas) {
       {"inf\n", "line 1: 'inf' is not a resistance"},
       {"1e999\n", "line 1: '1e999' is not a resistance"},
       {"1e308k\n", "line 1: '1e308k' is not a resistance"},
+      // Finite doubles the search would refuse once it rounds them to single precision.
+      {"10\n1e300\n", "line 2: '1e300' is not finite in single precision (1e+300)"},
+      {"1e-50\n", "line 1: '1e-50' is 0 in single precision (1e-50)"},
       {"4.7m\n", "line 1: '4.7m' is not a resistance"},
       {"10\n# c\n20\n20\n", "line 4: 20 does not follow 20: the values must be in ascending order"},
       {"100\n5e1\n", "line 2: 5e1 does not follow 100"},
@@ -136,7 +139,9 @@ TEST(TableShow, SaysWhatMakesATableUnfit) {
   const Case cases[] = {
       {{}, "the table is empty"},
       {table_bytes({500, 200, 10000}), "record 2 (200) is not above record 1 (500)"},
-      {table_bytes({500, std::nan(""), -1, 0, 10000}), "3 records are not a finite value above 0: 2, 3, 4"},
+      {table_bytes({500, std::nan(""), -1, 0, 10000}),
+       "3 records are not a finite value above 0 in single precision: 2, 3, 4"},
+      {table_bytes({500, 1e300, 1e-50, 10000}), "2 records are not a finite value above 0 in single precision: 2, 3"},
       {padded, "is not a whole number of 8-byte records"},
       // R2 = 2064 ohms at 12 V is not below 2064: 11.99... V is the highest that finds a value.
       {table_bytes({100, 2064}), "the highest voltage that finds a value is 11.99999"},
@@ -151,6 +156,36 @@ TEST(TableShow, SaysWhatMakesATableUnfit) {
     EXPECT_EQ(result.status, 5) << result.err;
     EXPECT_NE(result.out.find(c.problem), std::string::npos) << result.out;
     EXPECT_EQ(file_bytes(file), c.bytes);
+  }
+}
+
+// write, show and the search draw one line, where single precision ends:
+// what write takes show calls fit, and what write refuses show calls unfit.
+TEST(TableWriteAndShow, AgreeWithTheSearchAtTheEdgesOfSinglePrecision) {
+  struct Case {
+    const char* listed;
+    double value;
+    bool held;
+  };
+  const Case cases[] = {
+      {"3.4028234e38", 3.4028234e38, true},    // the largest float, near enough
+      {"3.4028236e38", 3.4028236e38, false},   // rounds up to the infinity
+      {"1.5e-45", 1.5e-45, true},              // the least float above 0
+      {"7e-46", 7e-46, false},                 // rounds down to 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listed);
+    TemporaryDirectory drive;
+    const fs::path list = drive.path() / "values.txt";
+    std::ofstream(list) << c.listed << "\n";
+    const auto written = table({"write", "--drive-c", drive.path().string(), list.string()});
+    EXPECT_EQ(written.status, c.held ? 0 : 2) << written.err;
+    // The same value as a record: show calls it what write did.
+    const fs::path file = drive.write_bytes(table_bytes({c.value, 1e7}), "KALDORIN", "EDGE.DAT");
+    const auto shown = table({"show", "--pot-table", file.string()});
+    EXPECT_EQ(shown.out.find("1 record is not a finite value above 0 in single precision: 1") != std::string::npos,
+              !c.held)
+        << shown.out;
   }
 }
 
