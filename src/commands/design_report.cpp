@@ -321,7 +321,8 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
         simulation_json(outcome.model, request.assumptions, *outcome.simulation, outcome.simulation_failures);
   }
   report["verdict"] = check_status_name(outcome.verdict);
-  return report.dump(2) + "\n";
+  // Text from outside that is not UTF-8 gets U+FFFD for its stray bytes, never an abort of the report.
+  return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace qn

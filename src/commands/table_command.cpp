@@ -17,6 +17,7 @@
 #include "commands/commands.h"
 #include "commands/design_request.h"
 #include "commands/json_numbers.h"
+#include "commands/printable_text.h"
 #include "commands/standard_output.h"
 #include "commands/table_values.h"
 #include "design/calculations.h"
@@ -225,9 +226,10 @@ int show_table(const CommandArguments& given, const std::optional<std::filesyste
     report["highest_vout"] = fitness.highest_vout ? Json(shortest_single(*fitness.highest_vout)) : Json(nullptr);
     report["problems"] = fitness.problems;
     report["fit"] = fit;
-    out = report.dump(2) + "\n";
+    // A file name need not be UTF-8: its stray bytes become U+FFFD rather than stop the report.
+    out = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   } else {
-    out = file.path.string() + ": " + std::to_string(contents.values.size()) + " records\n";
+    out = printable_text(file.path.string()) + ": " + std::to_string(contents.values.size()) + " records\n";
     for (std::size_t i = 0; i < contents.values.size(); ++i) {
       char number[24];
       std::snprintf(number, sizeof number, "%8zu  ", i + 1);
@@ -324,8 +326,8 @@ int write_table(const CommandArguments& given, const std::optional<std::filesyst
   } catch (const std::exception& failure) {
     return command_error("table", exit_status::snapshot_failed, failure.what());
   }
-  if (!write_standard_output("Wrote " + std::to_string(parsed.values.size()) + " values to " + target.string() +
-                             "\n")) {
+  if (!write_standard_output("Wrote " + std::to_string(parsed.values.size()) + " values to " +
+                             printable_text(target.string()) + "\n")) {
     return failed_output();
   }
   return exit_status::ok;
@@ -342,6 +344,13 @@ int run_table_command(const std::vector<std::string>& arguments,
   if (given.help) return write_standard_output(table_help) ? exit_status::ok : failed_output();
   if (given.value("--drive-c") && given.value("--pot-table")) {
     return command_error("table", exit_status::usage, "give --drive-c or --pot-table, not both");
+  }
+  // An empty name would stand for the working directory, or for no file at all.
+  if (given.value("--drive-c") && given.value("--drive-c")->empty()) {
+    return command_error("table", exit_status::usage, "--drive-c needs a directory");
+  }
+  if (given.value("--pot-table") && given.value("--pot-table")->empty()) {
+    return command_error("table", exit_status::usage, "--pot-table needs a file");
   }
   if (!given.value("--drive-c") && !given.value("--pot-table") && !default_drive_c) {
     return command_error(

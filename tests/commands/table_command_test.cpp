@@ -189,6 +189,33 @@ TEST(TableWriteAndShow, AgreeWithTheSearchAtTheEdgesOfSinglePrecision) {
   }
 }
 
+// A file name need be no text: shown, it is neither a control for the
+// terminal nor a reason for the JSON report to fail.
+TEST(TableShow, AFileNameThatIsNoTextIsShownSafely) {
+  TemporaryDirectory drive;
+  const fs::path file = drive.write_bytes(table_bytes({100, 10000}), "KALDORIN", "T\x1b[2J\xff.DAT");
+  const std::string shown_name = drive.path().string() + "/KALDORIN/T?[2J\xef\xbf\xbd.DAT";
+
+  const auto text = table({"show", "--pot-table", file.string()});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_TRUE(text.out.starts_with(shown_name + ": 2 records\n")) << text.out;
+
+  const auto json = table({"show", "--pot-table", file.string(), "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  // JSON carries the control as an escape; only the byte that is no UTF-8 is replaced.
+  EXPECT_EQ(nlohmann::json::parse(json.out)["file"], drive.path().string() + "/KALDORIN/T\x1b[2J\xef\xbf\xbd.DAT");
+
+  const fs::path list = drive.path() / "values.txt";
+  std::ofstream(list) << "100\n10000\n";
+  const auto written = table({"write", "--pot-table", file.string(), list.string()});
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, "Wrote 2 values to " + shown_name + "\n");
+
+  const auto missing = table({"show", "--pot-table", file.string() + "\x07"});
+  EXPECT_EQ(missing.status, 6);
+  EXPECT_NE(missing.err.find(shown_name + "? cannot be read"), std::string::npos) << missing.err;
+}
+
 TEST(TableShow, ATableThatCannotBeFoundOrReadIsNamed) {
   TemporaryDirectory drive;
   const auto no_directory = table({"show", "--drive-c", drive.path().string()});
