@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "screen/key.h"
 
 namespace qn {
@@ -26,6 +28,10 @@ class Host {
   // when the run has to end at once (a signal). Other keys typed meanwhile
   // stay typed ahead for the entries that follow.
   virtual bool break_typed_meanwhile() { return false; }
+  // A line about the result on the screen (its checks' verdict), shown beside
+  // the screen where the display has room; empty takes it away. The screen
+  // itself never shows it.
+  virtual void describe_result(std::string_view line) { (void)line; }
 };
 
 }  // namespace qn

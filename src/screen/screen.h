@@ -63,6 +63,9 @@ class Screen {
   // For long work between entries: Break typed meanwhile stops the program
   // here as it would at an entry ("*Break*" at the cursor, type-ahead gone).
   void check_break();
+  // A line about what the screen shows, for the display to put beside it
+  // where it has room (never on the screen itself); empty takes it away.
+  void describe(std::string_view line) { host_.describe_result(line); }
 
   // ---- graphics side ----
   void enter_graphics_mode();

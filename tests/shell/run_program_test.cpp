@@ -2,7 +2,9 @@
 // every pass, and the ways the run ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "shell/run_program.h"
 #include "support/fake_host.h"
@@ -57,6 +59,30 @@ TEST(RunProgram, TheSelectionNumberPicksTheDesign) {
     EXPECT_NE(outcome.last_entry_rows.find(dispatch.shows), std::string::npos)
         << "selection '" << dispatch.selection << "' shows:\n" << outcome.last_entry_rows;
   }
+}
+
+// While a result waits, the checks' verdict is put beside it (never on it),
+// and taken away when the menu comes back; an abandoned design has none.
+TEST(RunProgram, EachResultIsDescribedByItsVerdict) {
+  FakeHost host("{Enter}1{Enter}12{Enter}.1{Enter}{Enter}2{Enter}-15{Enter}3{Enter}{Enter}1{Enter}m{Enter}");
+  Screen screen(host);
+  DesignRecord record;
+  DesignContext context{screen, record, std::filesystem::path("/nonexistent-drive-c")};
+  std::vector<std::string> while_waiting;
+  host.on_entry = [&](const Screen&) {
+    while_waiting.push_back(host.described.empty() ? std::string("(none)") : host.described.back());
+  };
+  EXPECT_THROW(run_program(context), ProgramEnd);
+  const std::vector<std::string> expected = {
+      "checks: fail — regulator-heat: 1.08 W in the 78L12 at high mains (quarnelis design positive --vout 12 "
+      "--iload 0.1)",
+      "",
+      "checks: warn — regulator-current: 1.254 A through the 7915, above its 1 A rating (quarnelis design "
+      "negative --vout -15 --iload 3)",
+      ""};
+  EXPECT_EQ(host.described, expected);
+  // The one at the parts list's wait is the design's own.
+  EXPECT_NE(std::find(while_waiting.begin(), while_waiting.end(), expected[0]), while_waiting.end());
 }
 
 TEST(RunProgram, SelectionFourQuitsWithABlueScreen) {

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,12 +42,14 @@ class FakeHost : public Host {
     ++entries;
     if (on_entry) on_entry(screen);
   }
+  void describe_result(std::string_view line) override { described.emplace_back(line); }
 
   std::deque<Key> keys;
   int shows = 0;
   int bells = 0;
   int entries = 0;
   int discarded = 0;
+  std::vector<std::string> described;  // every line the program put beside a result, "" when it took it away
   std::function<void(const Screen&)> on_entry;  // e.g. to look at a screen as it waits
 };
 

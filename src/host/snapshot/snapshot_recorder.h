@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -45,8 +47,15 @@ class SnapshottingHost : public Host {
   void sound_bell() override { inner_.sound_bell(); }
   void entry_waiting(const Screen& screen) override;
   bool break_typed_meanwhile() override { return inner_.break_typed_meanwhile(); }
+  void describe_result(std::string_view line) override {
+    if (!line.empty()) described_.emplace_back(line);
+    inner_.describe_result(line);
+  }
+  // Every result line the run described, in order.
+  const std::vector<std::string>& described() const { return described_; }
 
  private:
+  std::vector<std::string> described_;
   Host& inner_;
   SnapshotRecorder* recorder_;
 };

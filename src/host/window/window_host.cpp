@@ -119,6 +119,12 @@ void WindowHost::discard_type_ahead() {
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
 }
 
+void WindowHost::describe_result(std::string_view line) {
+  if (restored_) return;
+  const std::string title = line.empty() ? std::string("Quarnelis") : "Quarnelis \u2014 " + std::string(line);
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void WindowHost::sound_bell() {
   if (!restored_ && !bell_.ring(window_)) show_bell();
 }

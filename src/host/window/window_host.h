@@ -51,6 +51,8 @@ class WindowHost final : public WindowHostBase {
   // Keys typed during long work wait for the next entry; Ctrl-C, Ctrl-Break
   // or closing the window (SIGINT and SIGTERM close it too) is Break.
   bool break_typed_meanwhile() override;
+  // The result's verdict in the window's title.
+  void describe_result(std::string_view line) override;
   void restore() override;
 
   SDL_Window* window() const { return window_; }

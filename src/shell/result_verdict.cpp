@@ -1,0 +1,46 @@
+#include "shell/result_verdict.h"
+
+#include <charconv>
+#include <exception>
+
+#include "design/design_checks.h"
+#include "design/design_model.h"
+
+namespace qn {
+namespace {
+
+std::string shortest(float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+// A summary's first clause: its figure, before what to do about it.
+std::string first_clause(const std::string& summary) {
+  const std::size_t end = summary.find_first_of(":;");
+  return summary.substr(0, end);
+}
+
+}  // namespace
+
+std::string result_verdict_line(DesignKind kind, const DesignRecord& record) {
+  try {
+    const Assumptions assumptions;
+    const DesignModel model = model_design(kind, record, assumptions);
+    const std::vector<CheckResult> checks = check_design(model, record, assumptions);
+    const CheckStatus verdict = overall_verdict(checks);
+    std::string line = "checks: " + std::string(check_status_name(verdict));
+    for (const CheckResult& check : checks) {
+      if (check.status == verdict && verdict != CheckStatus::pass) {
+        line += " \u2014 " + std::string(check.id) + ": " + first_clause(check.summary);
+        break;
+      }
+    }
+    return line + " (quarnelis design " + design_kind_name(kind) + " --vout " + shortest(record.output_voltage) +
+           " --iload " + shortest(record.load_current) + ")";
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace qn
