@@ -305,6 +305,39 @@ TEST_F(LargePty, TheScreenIsCentredOnBlack) {
   EXPECT_NE(drawn.find("TOP LEFT"), std::string::npos);
 }
 
+// A result's verdict goes on the row under the 30-row screen where there is
+// one, in place and with the cursor put back, and goes again with the result.
+TEST_F(LargePty, TheVerdictStandsUnderTheResultScreen) {
+  start();
+  output();
+  NoKeys quiet;
+  Screen screen(quiet);
+  screen.enter_graphics_mode();
+  host->show(screen);
+  output();
+  host->describe_result("checks: pass (quarnelis design positive --vout 12 --iload 0.5)");
+  // 15 rows of margin above the 30-row screen, 60 columns beside it.
+  EXPECT_EQ(output(), "\x1b" "7\x1b[46;61H\x1b[0;37;40m\x1b[2Kchecks: pass (quarnelis design positive --vout 12 "
+                      "--iload 0.5)\x1b" "8");
+  host->show(screen);
+  EXPECT_EQ(output(std::chrono::milliseconds(50)), "") << "an unchanged screen sends nothing, the line included";
+  host->describe_result("");
+  EXPECT_EQ(output(), "\x1b" "7\x1b[46;61H\x1b[0;37;40m\x1b[2K\x1b" "8");
+}
+
+// An 80 x 30 terminal has no row to spare: the line is only said at the end.
+TEST_F(TerminalHostOnPty, NoRowToSpareNoVerdictOnTheTerminal) {
+  start();
+  output();
+  NoKeys quiet;
+  Screen screen(quiet);
+  screen.enter_graphics_mode();
+  host->show(screen);
+  output();
+  host->describe_result("checks: pass");
+  EXPECT_EQ(output(std::chrono::milliseconds(50)).find("checks"), std::string::npos);
+}
+
 class ShortPty : public TerminalHostOnPty {
  protected:
   void SetUp() override { open_pty(80, 24); }

@@ -140,6 +140,10 @@ class TerminalHost final : public TerminalHostBase {
   }
 
   void entry_waiting(const Screen& screen) override { screen_ = &screen; }
+  void describe_result(std::string_view line) override {
+    described_ = line;
+    if (screen_) draw(*screen_);
+  }
 
   // Between the blocks of a long search: signals are acted on, and what was
   // typed is kept for later; a Ctrl-C among it (byte 3, which no escape
@@ -337,7 +341,34 @@ class TerminalHost final : public TerminalHostBase {
       shown_ = Shown::cells;
     }
     drawn_ = now;
+    out += status_row_update(screen, top, left, out);
     if (!out.empty()) session_.write_all(out);
+  }
+
+  // The result's verdict on the row under the 30-row screen, where the
+  // terminal has one to spare: written with the cursor and pen saved and put
+  // back, so the screen's own writer is none the wiser.
+  std::string status_row_update(const Screen& screen, int top, int left, const std::string& drawing) {
+    const int row = top + Screen::graphics_rows + 1;
+    const bool room = rows_ >= row && screen.mode() == ScreenMode::graphics;
+    const std::string wanted = room ? first_columns(described_, Screen::columns) : std::string();
+    // A clear of the whole terminal took whatever stood there.
+    if (drawing.find("\x1b[2J") != std::string::npos) status_on_terminal_.clear();
+    if (wanted == status_on_terminal_ || (wanted.empty() && status_row_ == 0)) return {};
+    const int at = wanted.empty() ? status_row_ : row;
+    status_on_terminal_ = wanted;
+    status_row_ = wanted.empty() ? 0 : row;
+    return std::string("\x1b" "7\x1b[") + std::to_string(at) + ";" + std::to_string(left + 1) + "H\x1b[0;37;40m\x1b[2K" + wanted +
+           "\x1b" "8";
+  }
+
+  // The first `columns` characters of a UTF-8 text.
+  static std::string first_columns(const std::string& text, int columns) {
+    int shown = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80 && ++shown > columns) return text.substr(0, i);
+    }
+    return text;
   }
 
   // What a draw was made from.
@@ -357,6 +388,9 @@ class TerminalHost final : public TerminalHostBase {
   KeyDecoder decoder_;
   UpdateWriter writer_;
   const Screen* screen_ = nullptr;
+  std::string described_;          // the line about the result on the screen
+  std::string status_on_terminal_;  // what stands on the row under the screen
+  int status_row_ = 0;             // where it stands, 0 for nowhere
   int columns_ = Screen::columns;
   int rows_ = Screen::max_rows;
   int cell_width_ = Screen::cell_width;
