@@ -3,8 +3,9 @@
 
 namespace qn {
 
-// Writes all of `text` to standard output and flushes it. False when it
-// could not be written (a full disk, a closed pipe); the caller says so.
+// Writes all of `text` to standard output. False when it could not be
+// written (a full disk, a pipe whose reader has gone: no SIGPIPE ends the
+// process); the caller says so.
 bool write_standard_output(std::string_view text);
 
 }  // namespace qn
