@@ -199,12 +199,12 @@ void write_palette_png(PictureView picture, std::FILE* file, const std::filesyst
   if (std::fflush(file) != 0 || std::ferror(file)) throw failure(what, path, std::strerror(errno != 0 ? errno : EIO));
 }
 
-void write_palette_png(const Picture& picture, const std::filesystem::path& path) {
-  write_palette_png(picture.view(), path);
+void write_palette_png(const Picture& picture, const std::filesystem::path& path, LinkAtName links) {
+  write_palette_png(picture.view(), path, links);
 }
 
-void write_palette_png(PictureView picture, const std::filesystem::path& path) {
-  write_file_atomically(path, [&](std::FILE* file) { write_palette_png(picture, file, path); });
+void write_palette_png(PictureView picture, const std::filesystem::path& path, LinkAtName links) {
+  write_file_atomically(path, [&](std::FILE* file) { write_palette_png(picture, file, path); }, links);
 }
 
 Picture read_palette_png(const std::filesystem::path& path, std::vector<Rgb>* palette) {

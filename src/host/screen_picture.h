@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "host/snapshot/output_target.h"
 #include "screen/palette.h"
 
 namespace qn {
@@ -37,15 +38,17 @@ Picture picture_of(const Screen& screen);
 
 // Writes the picture to `path` as an 8-bit palette PNG with the standard
 // palette, so every pixel's value is its colour number, whole or not at all
-// (see write_file_atomically). Throws std::runtime_error, naming the path, if
-// the picture is malformed (a size that does not match its indices, an index
-// above 15) or the file cannot be written.
-void write_palette_png(const Picture& picture, const std::filesystem::path& path);
+// (see write_file_atomically, which says what `links` does). Throws
+// std::runtime_error, naming the path, if the picture is malformed (a size
+// that does not match its indices, an index above 15) or the file cannot be
+// written.
+void write_palette_png(const Picture& picture, const std::filesystem::path& path,
+                       LinkAtName links = LinkAtName::followed);
 
 // The same into an open file, which stays open; `name` is for the messages.
 void write_palette_png(const Picture& picture, std::FILE* file, const std::filesystem::path& name);
 void write_palette_png(PictureView picture, std::FILE* file, const std::filesystem::path& name);
-void write_palette_png(PictureView picture, const std::filesystem::path& path);
+void write_palette_png(PictureView picture, const std::filesystem::path& path, LinkAtName links = LinkAtName::followed);
 
 // Reads an 8-bit palette PNG back: its indices and, if asked, its palette.
 // Throws std::runtime_error, naming the path, for anything else.

@@ -35,11 +35,13 @@ void SnapshotRecorder::take(const Screen& screen, std::string_view reason, std::
   char stem[16];
   std::snprintf(stem, sizeof stem, "%04d", sequence);
   try {
-    // The picture first, so that a reader who sees NNNN.json finds NNNN.png beside it.
+    // The picture first, so that a reader who sees NNNN.json finds NNNN.png
+    // beside it. The names are the program's own: a link planted at one is
+    // replaced, never followed.
     const Picture picture = picture_of(screen);
-    write_palette_png(picture, directory_ / (std::string(stem) + ".png"));
+    write_palette_png(picture, directory_ / (std::string(stem) + ".png"), LinkAtName::replaced);
     write_file_atomically(directory_ / (std::string(stem) + ".json"),
-                          snapshot_json(screen, sequence, reason, exit_status));
+                          snapshot_json(screen, sequence, reason, exit_status), LinkAtName::replaced);
   } catch (const std::bad_alloc&) {
     throw;  // not the snapshot's fault
   } catch (const SnapshotFailed&) {
