@@ -1,6 +1,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -98,22 +99,21 @@ int run_design_command(const std::vector<std::string>& arguments,
   if (!run.outcome) return command_error("design", run.status, run.message);
   DesignOutcome outcome = *run.outcome;
 
-  if (request.picture) {
-    try {
-      write_result_picture(request.kind, outcome.record, *request.picture);
-    } catch (const std::exception& error) {
-      return command_error("design", exit_status::snapshot_failed, error.what());
-    }
-  }
-
+  // The picture and the netlist are written together: neither is left in
+  // place when the other cannot be written.
   std::string netlist;
-  if (request.spice) {
-    try {
-      netlist = spice_netlist(outcome.model, outcome.record, request.assumptions);
-      if (*request.spice != "-") write_file_atomically(*request.spice, netlist);
-    } catch (const std::exception& error) {
-      return command_error("design", exit_status::snapshot_failed, error.what());
+  try {
+    if (request.spice) netlist = spice_netlist(outcome.model, outcome.record, request.assumptions);
+    std::vector<OutputFile> outputs;
+    if (request.picture) {
+      outputs.push_back({*request.picture, [&](std::FILE* file) {
+                           write_result_picture(request.kind, outcome.record, file, *request.picture);
+                         }});
     }
+    if (request.spice && *request.spice != "-") outputs.push_back(OutputFile::holding(*request.spice, netlist));
+    write_files_together(outputs);
+  } catch (const std::exception& error) {
+    return command_error("design", exit_status::snapshot_failed, error.what());
   }
 
   std::optional<std::string> simulator_trouble;

@@ -1,15 +1,13 @@
 #include "commands/design_request.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <variant>
 
 #include "commands/command_arguments.h"
 #include "design/nearest_single.h"
 #include "design/parameter_rules.h"
+#include "host/snapshot/output_target.h"
 
 namespace qn {
 namespace {
@@ -43,29 +41,9 @@ std::variant<double, std::string> bounded_number(const CommandArguments& argumen
 }  // namespace
 
 std::string output_path_problem(const std::filesystem::path& path) {
-  std::error_code failure;
-  if (path.empty()) return "an empty file name";
-  if (std::filesystem::is_directory(path, failure)) return path.string() + " is a directory";
-  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-  if (!std::filesystem::is_directory(directory, failure))
-    return "the directory " + directory.string() + " does not exist";
-  // Making a file there is the only test that holds for every user and file
-  // system. An unnamed one needs no name and no removal, and so costs a third;
-  // where the file system cannot make one, a named one is made and removed.
-  const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (unnamed >= 0) {
-    ::close(unnamed);
-    return {};
-  }
-  if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) {
-    return "the directory " + directory.string() + " cannot be written";
-  }
-  std::string probe = (directory / ".quarnelis-probe-XXXXXX").string();
-  const int fd = ::mkstemp(probe.data());
-  if (fd < 0) return "the directory " + directory.string() + " cannot be written";
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return {};
+  const ResolvedOutput resolved = resolve_output_target(path);
+  if (!resolved.problem.empty()) return resolved.problem;
+  return output_target_problem(resolved.target);
 }
 
 ParsedDesignRequest parse_design_request(const std::vector<std::string>& arguments,
@@ -169,20 +147,42 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
     return failure("cannot tell where drive C: is: set HOME, XDG_DATA_HOME or QUARNELIS_DRIVE_C, or give --drive-c");
   }
 
+  // Every output's place is checked before any work, so that none is written
+  // when another could not be, and no two land on one file.
+  const auto place = [&](const char* option, const std::string& path) -> std::variant<OutputTarget, std::string> {
+    const ResolvedOutput resolved = resolve_output_target(path);
+    std::string problem = resolved.problem.empty() ? output_target_problem(resolved.target) : resolved.problem;
+    if (!problem.empty()) return std::string(option) + " cannot write " + path + ": " + problem;
+    return resolved.target;
+  };
+  std::optional<OutputTarget> picture_place;
+  std::optional<OutputTarget> spice_place;
   if (const auto picture = given.value("--picture")) {
-    if (const std::string problem = output_path_problem(*picture); !problem.empty()) {
-      return failure("--picture cannot write " + *picture + ": " + problem);
-    }
+    const auto checked = place("--picture", *picture);
+    if (const auto* message = std::get_if<std::string>(&checked)) return failure(*message);
+    picture_place = std::get<OutputTarget>(checked);
     request.picture = std::filesystem::path(*picture);
   }
   if (const auto spice = given.value("--spice")) {
     if (*spice != "-") {
-      if (const std::string problem = output_path_problem(*spice); !problem.empty()) {
-        return failure("--spice cannot write " + *spice + ": " + problem);
-      }
+      const auto checked = place("--spice", *spice);
+      if (const auto* message = std::get_if<std::string>(&checked)) return failure(*message);
+      spice_place = std::get<OutputTarget>(checked);
     }
     request.spice = std::filesystem::path(*spice);
-    if (request.picture && *request.picture == *request.spice) return failure("--spice and --picture name the same file");
+  }
+  if (picture_place && spice_place && same_output(*picture_place, *spice_place)) {
+    return failure("--spice and --picture name the same file");
+  }
+  // Standard output takes the report, or the netlist alone with --spice -.
+  const OutputTarget standard_output = target_of_descriptor(STDOUT_FILENO);
+  const bool netlist_on_standard_output = request.spice && *request.spice == "-";
+  if (picture_place && same_output(*picture_place, standard_output)) {
+    return failure(std::string("--picture names standard output, where the ") +
+                   (netlist_on_standard_output ? "netlist" : "report") + " goes");
+  }
+  if (spice_place && same_output(*spice_place, standard_output)) {
+    return failure("--spice names standard output, where the report goes: --spice - writes the netlist there alone");
   }
   request.simulate = given.flag("--simulate");
   return ParsedDesignRequest{request, {}};

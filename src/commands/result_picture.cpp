@@ -1,6 +1,7 @@
 #include "commands/result_picture.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "design/design_context.h"
 #include "host/screen_picture.h"
@@ -13,7 +14,7 @@ namespace {
 // wait (Enter would scroll it), then answers Enter.
 class WaitingPictureHost : public Host {
  public:
-  explicit WaitingPictureHost(const std::filesystem::path& path) : path_(path) {}
+  WaitingPictureHost(std::FILE* file, const std::filesystem::path& name) : file_(file), name_(name) {}
 
   void show(const Screen&) override {}
   Key read_key() override { return keys::enter; }
@@ -23,25 +24,28 @@ class WaitingPictureHost : public Host {
     if (written_) return;
     written_ = true;
     try {
-      write_palette_png(surface_of(screen), path_);
+      write_palette_png(surface_of(screen), file_, name_);
     } catch (...) {
       failure_ = std::current_exception();
     }
   }
   void rethrow_failure() const {
     if (failure_) std::rethrow_exception(failure_);
+    if (!written_) throw std::logic_error("the result screen never waited for Enter");
   }
 
  private:
-  const std::filesystem::path& path_;
+  std::FILE* file_;
+  const std::filesystem::path& name_;
   bool written_ = false;
   std::exception_ptr failure_;
 };
 
 }  // namespace
 
-void write_result_picture(DesignKind kind, const DesignRecord& record, const std::filesystem::path& path) {
-  WaitingPictureHost host(path);
+void write_result_picture(DesignKind kind, const DesignRecord& record, std::FILE* file,
+                          const std::filesystem::path& name) {
+  WaitingPictureHost host(file, name);
   Screen screen(host);
   DesignRecord drawn = record;
   DesignContext context{screen, drawn, {}};

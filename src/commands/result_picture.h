@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <filesystem>
 
 #include "design/design_kind.h"
@@ -6,9 +7,11 @@
 
 namespace qn {
 
-// Writes the result screen of a computed design, as it waits for Enter, to
-// `path` as a PNG: the schematic and parts list drawn by the interactive
-// program's own stages. Throws std::runtime_error when it cannot be written.
-void write_result_picture(DesignKind kind, const DesignRecord& record, const std::filesystem::path& path);
+// Writes the result screen of a computed design, as it waits for Enter, into
+// `file` as a PNG: the schematic and parts list drawn by the interactive
+// program's own stages. `name` is for the messages. Throws
+// std::runtime_error when it cannot be written.
+void write_result_picture(DesignKind kind, const DesignRecord& record, std::FILE* file,
+                          const std::filesystem::path& name);
 
 }  // namespace qn
