@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "commands/quoted_value.h"
+
 namespace qn {
 
 std::optional<std::string> CommandArguments::value(std::string_view name) const {
@@ -46,7 +48,7 @@ ParsedCommandArguments parse_command_arguments(const std::vector<std::string>& a
       parsed.flags.insert(name);
       continue;
     }
-    if (!known.contains(name)) return failure("unknown option '" + name + "'");
+    if (!known.contains(name)) return failure("unknown option " + quoted_value(name));
     if (!value) {
       if (i + 1 >= arguments.size()) return failure(name + " needs a value");
       value = arguments[++i];
@@ -66,6 +68,8 @@ std::optional<double> parse_plain_number(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  // "-0" is the number 0: a report never says -0 °C.
+  if (value == 0) return 0.0;
   return value;
 }
 

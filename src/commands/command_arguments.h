@@ -35,7 +35,7 @@ ParsedCommandArguments parse_command_arguments(const std::vector<std::string>& a
                                                const std::set<std::string, std::less<>>& known_flags = {});
 
 // The whole text as a plain decimal number ("12", "-15", ".5", "1e-7", "+3"), or nothing:
-// no unit, no blanks, no hexadecimal, no infinity or NaN.
+// no unit, no blanks, no hexadecimal, no infinity or NaN. "-0" reads as 0.
 std::optional<double> parse_plain_number(std::string_view text);
 
 }  // namespace qn

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "commands/command_arguments.h"
+#include "commands/quoted_value.h"
 #include "design/nearest_single.h"
 #include "design/parameter_rules.h"
 #include "host/snapshot/output_target.h"
@@ -33,7 +34,7 @@ std::variant<double, std::string> bounded_number(const CommandArguments& argumen
   if (!text) return fallback;
   const auto number = parse_plain_number(*text);
   if (!number || *number < low || *number > high) {
-    return std::string(name) + " '" + *text + "' is not accepted: give " + std::string(accepted);
+    return std::string(name) + " " + quoted_value(*text) + " is not accepted: give " + std::string(accepted);
   }
   return *number;
 }
@@ -60,9 +61,12 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   }
 
   if (given.words.empty()) return failure("name the design: positive, negative or adjustable");
-  if (given.words.size() > 1) return failure("one design at a time: '" + given.words[1] + "' is one too many");
+  if (given.words.size() > 1)
+    return failure("one design at a time: " + quoted_value(given.words[1]) + " is one too many");
   const auto kind = kind_named(given.words.front());
-  if (!kind) return failure("unknown design '" + given.words.front() + "': use positive, negative or adjustable");
+  if (!kind) {
+    return failure("unknown design " + quoted_value(given.words.front()) + ": use positive, negative or adjustable");
+  }
   request.kind = *kind;
 
   // The values are rounded to single precision and then meet the entry screens' rules.
@@ -71,8 +75,8 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
     return failure("--vout is missing: give the output voltage, " + std::string(accepted_voltages(*kind)));
   const auto vout = parse_plain_number(*vout_text);
   if (!vout || !voltage_accepted(*kind, nearest_single(*vout))) {
-    return failure("--vout '" + *vout_text + "' is not accepted for the " + design_kind_name(*kind) + " design: give " +
-                   accepted_voltages(*kind) + " (volts, a plain number)");
+    return failure("--vout " + quoted_value(*vout_text) + " is not accepted for the " + design_kind_name(*kind) +
+                   " design: give " + accepted_voltages(*kind) + " (volts, a plain number)");
   }
   request.vout = nearest_single(*vout);
   const auto iload_text = given.value("--iload");
@@ -80,7 +84,7 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
     return failure("--iload is missing: give the load current in amperes, " + std::string(accepted_currents(*kind)));
   const auto iload = parse_plain_number(*iload_text);
   if (!iload || !current_accepted(*kind, nearest_single(*iload))) {
-    return failure("--iload '" + *iload_text + "' is not accepted for the " + design_kind_name(*kind) +
+    return failure("--iload " + quoted_value(*iload_text) + " is not accepted for the " + design_kind_name(*kind) +
                    " design: give " + accepted_currents(*kind) + " (amperes, a plain number)");
   }
   request.iload = nearest_single(*iload);
@@ -91,7 +95,7 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
     } else if (*format == "json") {
       request.format = OutputFormat::json;
     } else {
-      return failure("--format '" + *format + "' is not accepted: give text or json");
+      return failure("--format " + quoted_value(*format) + " is not accepted: give text or json");
     }
   }
 
@@ -99,7 +103,8 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   if (const auto* message = std::get_if<std::string>(&ambient)) return failure(*message);
   request.assumptions.ambient_c = std::get<double>(ambient);
   if (const auto hz = given.value("--mains-hz")) {
-    if (*hz != "50" && *hz != "60") return failure("--mains-hz '" + *hz + "' is not accepted: give 50 or 60");
+    if (*hz != "50" && *hz != "60")
+      return failure("--mains-hz " + quoted_value(*hz) + " is not accepted: give 50 or 60");
     request.assumptions.mains_hz = *hz == "50" ? 50 : 60;
   }
   const auto mains = bounded_number(given, "--mains-tolerance", 10, 0, 50, "a percentage from 0 to 50");

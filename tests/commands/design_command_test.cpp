@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -335,7 +336,7 @@ TEST_F(DesignCommand, AFailingCheckGivesStatus5WithTheWholeReport) {
 TEST_F(DesignCommand, BadInputIsRefusedWithOneLineAndNothingWritten) {
   struct Case {
     std::vector<std::string> arguments;
-    const char* message;  // part of the one line
+    std::string message;  // part of the one line
   };
   const Case cases[] = {
       {{"positive", "--vout", "7", "--iload", "1"},
@@ -366,6 +367,19 @@ TEST_F(DesignCommand, BadInputIsRefusedWithOneLineAndNothingWritten) {
       {{"positive", "--vout", "12", "--iload", "1", "--format", "xml"},
        "--format 'xml' is not accepted: give text or json"},
       {{"adjustable", "--vout", "5", "--iload", "1", "--drive-c", "/tmp", "--pot-table", "/tmp/x"}, "not both"},
+      // A refused value is quoted with its controls escaped, and cut short.
+      {{"positive", "--vout", "1\n2", "--iload", "1"}, "--vout '1\\n2' is not accepted for the positive design"},
+      {{"positive", "--vout", std::string(100000, '1'), "--iload", "1"},
+       "--vout '" + std::string(40, '1') + "\u2026' (100000 bytes) is not accepted"},
+      {{"positive", "--vout", "12", "--iload", "\x1b]0;owned\x07"}, "--iload '\\x1b]0;owned\\x07' is not accepted"},
+      {{"positive", "--vout", "12", "--iload", "1", "--format", "te\rxt"}, "--format 'te\\rxt' is not accepted"},
+      {{"positive", "--vout", "12", "--iload", "1", "--mains-hz", "5\u202e0"},
+       "--mains-hz '5\\u202e0' is not accepted"},
+      {{"positive", "--vout", "12", "--iload", "1", "--ambient", "4\n0"}, "--ambient '4\\n0' is not accepted"},
+      {{"positive", "--vout", "12", "--iload", "1", "--vo\nut", "3"}, "unknown option '--vo\\nut'"},
+      {{"posi\ttive", "--vout", "12", "--iload", "1"}, "unknown design 'posi\\ttive'"},
+      {{"positive", "neg\native", "--vout", "12", "--iload", "1"},
+       "one design at a time: 'neg\\native' is one too many"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -378,7 +392,34 @@ TEST_F(DesignCommand, BadInputIsRefusedWithOneLineAndNothingWritten) {
     EXPECT_TRUE(result.err.starts_with("quarnelis design: ")) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_LT(result.err.size(), 300u) << result.err;
     EXPECT_FALSE(fs::exists(picture));
+  }
+}
+
+// "-0" is the number 0: no report or JSON figure says -0.
+TEST_F(DesignCommand, MinusZeroIsZero) {
+  struct Case {
+    const char* option;
+    const char* text;  // a part of the text report
+  };
+  const Case cases[] = {
+      {"--ambient", "Checks at 0 \u00b0C ambient"},
+      {"--mains-tolerance", "(50 Hz \u00b10 %)"},
+      {"--regulation", "regulation 0.0 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::vector<std::string> arguments = {"positive", "--vout", "12", "--iload", "0.5", c.option, "-0"};
+    const auto text = design(arguments);
+    EXPECT_NE(text.status, 2) << text.err;
+    EXPECT_NE(text.out.find(c.text), std::string::npos) << text.out;
+    EXPECT_FALSE(std::regex_search(text.out, std::regex(R"(-0(?![\d.]))"))) << text.out;
+    std::vector<std::string> json_arguments = arguments;
+    json_arguments.insert(json_arguments.end(), {"--format", "json"});
+    const auto report = design(json_arguments);
+    EXPECT_NE(report.status, 2) << report.err;
+    EXPECT_FALSE(std::regex_search(report.out, std::regex(R"(-0\.0(?!\d))"))) << report.out;
   }
 }
 
