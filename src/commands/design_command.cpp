@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 
@@ -16,16 +17,25 @@
 #include "host/snapshot/atomic_file.h"
 #include "netlist/design_simulation.h"
 #include "netlist/spice_netlist.h"
+#include "plot/supply_plot.h"
 
 namespace qn {
 namespace {
+
+// A single-precision value at its shortest: 0.5, not 0.500000.
+std::string shortest_words(float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
 
 constexpr const char* design_help =
     "Usage: quarnelis design positive|negative|adjustable --vout V --iload A\n"
     "                [--format text|json] [--picture FILE.png] [--drive-c DIR | --pot-table FILE]\n"
     "                [--ambient C] [--mains-hz 50|60] [--mains-tolerance PCT] [--pot-tolerance PCT]\n"
     "                [--ripple V] [--transformer V --transformer-va VA] [--regulation PCT]\n"
-    "                [--spice FILE.cir|-] [--simulate]\n"
+    "                [--regulator PART] [--transistor PART|none] [--bridge PART] [--suggest [N]]\n"
+    "                [--spice FILE.cir|-] [--simulate] [--plot FILE.svg|FILE.png]\n"
     "\n"
     "Designs a regulator stage as the interactive program does, designs the supply that\n"
     "feeds it from the mains (transformer, bridge, reservoir), solves the rectifier at\n"
@@ -54,12 +64,23 @@ constexpr const char* design_help =
     "  --regulation PCT  the transformer's regulation, 0 to 100 % (default an assumed law,\n"
     "                    28 % at 7 VA falling to 10 % at 500 VA)\n"
     "                    Percentages are given in percent; JSON reports them as fractions.\n"
+    "  --regulator PART  use this regulator instead of the tables' (one of the design's kind\n"
+    "                    and, for the fixed designs, its voltage)\n"
+    "  --transistor PART|none  this pass transistor (PNP for the positive designs, NPN for\n"
+    "                    the negative), or none\n"
+    "  --bridge PART     this bridge: 1N4004 or 1N5404 (four of them), GBU8G, KBPC2504 or\n"
+    "                    KBPC3504\n"
+    "  --suggest [N]     also search the part table for the N stages (1 to 20, default 1)\n"
+    "                    that work best: no check failing, least heat, fewest parts; the\n"
+    "                    exit status stays the tables' design's\n"
     "  --spice FILE      also write the stage as a SPICE netlist for ngspice; - writes it to\n"
     "                    standard output instead of the report\n"
     "  --simulate        simulate the stage in ngspice at low, nominal and high mains until\n"
     "                    the reservoir settles and report the figures beside the checks;\n"
     "                    an output that falls (dropout or current limit) fails the design,\n"
     "                    and the simulated currents are graded as the checks grade them\n"
+    "  --plot FILE       also draw the supply over two mains cycles at its four operating\n"
+    "                    points, as SVG or PNG by the file's name\n"
     "\n"
     "Exit status:\n"
     "  0  designed, and no check fails (some may warn)\n"
@@ -103,6 +124,7 @@ int run_design_command(const std::vector<std::string>& arguments,
   // The picture and the netlist are written together: neither is left in
   // place when the other cannot be written.
   std::string netlist;
+  std::string plot;  // held until written, as the output only points at it
   try {
     if (request.spice) netlist = spice_netlist(outcome.model, outcome.record, request.assumptions);
     std::vector<OutputFile> outputs;
@@ -112,6 +134,14 @@ int run_design_command(const std::vector<std::string>& arguments,
                          }});
     }
     if (request.spice && *request.spice != "-") outputs.push_back(OutputFile::holding(*request.spice, netlist));
+    if (request.plot) {
+      const std::string words = std::string(design_kind_name(request.kind)) + " " +
+                                shortest_words(request.vout) + " V " + shortest_words(request.iload) + " A, " +
+                                std::string(outcome.model.regulator->part) +
+                                (outcome.model.transistor ? " and " + std::string(outcome.model.transistor->part) : "");
+      plot = render_plot(supply_plot(outcome.model, outcome.verdict, words), request.plot_format);
+      outputs.push_back(OutputFile::holding(*request.plot, plot));
+    }
     write_files_together(outputs);
   } catch (const std::exception& error) {
     return command_error("design", exit_status::snapshot_failed, error.what());

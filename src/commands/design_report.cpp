@@ -224,6 +224,47 @@ nlohmann::ordered_json supply_json(const DesignModel& model) {
           {"operating_points", points}};
 }
 
+// How a stage of the search is asked for from the shell.
+std::string suggestion_command(const DesignRequest& request, const StageSuggestion& stage) {
+  std::string bridge = *stage.parts.bridge;
+  // A discrete bridge goes by its diode, which the option also takes.
+  if (const std::size_t times = bridge.find("\u00d7 "); times != std::string::npos) bridge = bridge.substr(times + 3);
+  return "quarnelis design " + std::string(design_kind_name(request.kind)) + " --vout " + plain(request.vout) +
+         " --iload " + plain(request.iload) + " --regulator " + *stage.parts.regulator + " --transistor " +
+         *stage.parts.transistor + " --bridge " + bridge;
+}
+
+std::string suggestions_text(const DesignRequest& request, const StageSearch& search, bool colour) {
+  std::string out;
+  for (std::size_t i = 0; i < search.best.size(); ++i) {
+    const StageSuggestion& stage = search.best[i];
+    out += "\nSuggested stage " + std::to_string(i + 1) + " of " + std::to_string(search.candidates) + " tried: " +
+           (colour ? colour_of(stage.verdict) + std::string(check_status_name(stage.verdict)) + "\x1b[0m"
+                   : std::string(check_status_name(stage.verdict))) +
+           ", " + fixed(stage.heat_w, 1) + " W at high mains\n  " + suggestion_command(request, stage) + "\n";
+    // The bill of materials without its heading or the table of points.
+    const std::string supply = supply_text(request, stage.model);
+    const std::size_t first_line = supply.find('\n') + 1;
+    out += supply.substr(first_line, supply.find("\n\nRectifier") - first_line);
+    out += "\n  Parts        ";
+    bool first = true;
+    for (const PartsListRow& row : parts_list_rows(stage.record, request.kind == DesignKind::adjustable)) {
+      const std::string label = cp437_to_utf8(row.label);
+      if (label == "Vout" || label == "Load" || label == "Input") continue;
+      out += (first ? "" : ", ") + label + " " + cp437_to_utf8(row.value);
+      first = false;
+    }
+    out += "\n";
+    for (const CheckResult& check : stage.checks) {
+      if (check.status == CheckStatus::warn || check.status == CheckStatus::fail) {
+        out += "  " + status_word(check.status, colour) + "  " + padded(std::string(check.id), 24) + check.summary + "\n";
+      }
+    }
+  }
+  if (!search.why_none.empty()) out += "\n" + search.why_none + "\n";
+  return out;
+}
+
 }  // namespace
 
 std::string design_report_text(const DesignRequest& request, const DesignOutcome& outcome, TextStyle style) {
@@ -264,6 +305,7 @@ std::string design_report_text(const DesignRequest& request, const DesignOutcome
          (colour ? colour_of(outcome.verdict) + std::string(check_status_name(outcome.verdict)) + "\x1b[0m"
                  : std::string(check_status_name(outcome.verdict))) +
          "\n";
+  if (outcome.suggestions) out += suggestions_text(request, *outcome.suggestions, colour);
   return out;
 }
 
@@ -321,6 +363,29 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
         simulation_json(outcome.model, request.assumptions, *outcome.simulation, outcome.simulation_failures);
   }
   report["verdict"] = check_status_name(outcome.verdict);
+  if (outcome.suggestions) {
+    Json suggestions = Json::array();
+    for (const StageSuggestion& stage : outcome.suggestions->best) {
+      Json entry;
+      entry["regulator"] = *stage.parts.regulator;
+      entry["transistor"] = *stage.parts.transistor == "none" ? Json(nullptr) : Json(*stage.parts.transistor);
+      entry["bridge"] = *stage.parts.bridge;
+      entry["command"] = suggestion_command(request, stage);
+      entry["verdict"] = check_status_name(stage.verdict);
+      entry["heat_w"] = stage.heat_w;
+      entry["supply"] = supply_json(stage.model);
+      Json stage_checks = Json::array();
+      for (const CheckResult& check : stage.checks) {
+        stage_checks.push_back({{"id", check.id}, {"status", check_status_name(check.status)}, {"summary", check.summary}});
+      }
+      entry["checks"] = stage_checks;
+      suggestions.push_back(entry);
+    }
+    report["suggestions"] = suggestions;
+    report["suggestions_tried"] = outcome.suggestions->candidates;
+    report["suggestions_note"] =
+        outcome.suggestions->why_none.empty() ? Json(nullptr) : Json(outcome.suggestions->why_none);
+  }
   // Text from outside that is not UTF-8 gets U+FFFD for its stray bytes, never an abort of the report.
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cmath>
+
 #include <variant>
 
 #include "commands/command_arguments.h"
@@ -17,6 +20,7 @@ const std::set<std::string, std::less<>> design_options = {
     "--vout",      "--iload",   "--format",   "--picture",         "--drive-c",
     "--pot-table", "--ambient", "--mains-hz", "--mains-tolerance", "--pot-tolerance",
     "--spice",     "--ripple",  "--transformer", "--transformer-va", "--regulation",
+    "--regulator", "--transistor", "--bridge",    "--suggest",        "--plot",
 };
 const std::set<std::string, std::less<>> design_flags = {"--simulate"};
 
@@ -50,8 +54,19 @@ std::string output_path_problem(const std::filesystem::path& path) {
 ParsedDesignRequest parse_design_request(const std::vector<std::string>& arguments,
                                          const std::optional<std::filesystem::path>& default_drive_c) {
   const auto failure = [](std::string message) { return ParsedDesignRequest{std::nullopt, std::move(message)}; };
+  // --suggest takes a count, or stands alone for one.
+  std::vector<std::string> spelled;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--suggest") {
+      const bool counted = i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+                           std::isdigit(static_cast<unsigned char>(arguments[i + 1].front()));
+      spelled.push_back("--suggest=" + (counted ? arguments[++i] : std::string("1")));
+    } else {
+      spelled.push_back(arguments[i]);
+    }
+  }
   const ParsedCommandArguments parsed =
-      parse_command_arguments(arguments, design_options, "see quarnelis design --help", design_flags);
+      parse_command_arguments(spelled, design_options, "see quarnelis design --help", design_flags);
   if (!parsed.arguments) return failure(parsed.error);
   const CommandArguments& given = *parsed.arguments;
   DesignRequest request;
@@ -138,6 +153,34 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
     request.supply.regulation = std::get<double>(regulation) / 100;
   }
 
+  request.parts.regulator = given.value("--regulator");
+  request.parts.transistor = given.value("--transistor");
+  request.parts.bridge = given.value("--bridge");
+  {
+    // Tried on a record of the design's voltage, so a part that cannot serve is refused before any work.
+    DesignRecord trial;
+    trial.output_voltage = request.vout;
+    SupplyOptions supply = request.supply;
+    if (std::string problem = apply_part_choice(*kind, request.parts, trial, supply); !problem.empty()) {
+      // The part as typed, quoted as every refused value is.
+      for (const auto& named : {request.parts.regulator, request.parts.transistor, request.parts.bridge}) {
+        const std::string raw = named ? "'" + *named + "'" : std::string();
+        if (const std::size_t at = raw.empty() ? std::string::npos : problem.find(raw); at != std::string::npos) {
+          problem.replace(at, raw.size(), quoted_value(*named));
+          break;
+        }
+      }
+      return failure(problem);
+    }
+  }
+  if (const auto count = given.value("--suggest")) {
+    const auto number = parse_plain_number(*count);
+    if (!number || *number != std::floor(*number) || *number < 1 || *number > 20) {
+      return failure("--suggest " + quoted_value(*count) + " is not accepted: give how many stages, 1 to 20");
+    }
+    request.suggest = static_cast<int>(*number);
+  }
+
   const auto drive_c = given.value("--drive-c");
   const auto pot_table = given.value("--pot-table");
   if (drive_c && pot_table) return failure("give --drive-c or --pot-table, not both");
@@ -178,6 +221,24 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   }
   if (picture_place && spice_place && same_output(*picture_place, *spice_place)) {
     return failure("--spice and --picture name the same file");
+  }
+  if (const auto plot = given.value("--plot")) {
+    const std::string extension = std::filesystem::path(*plot).extension().string();
+    if (extension != ".svg" && extension != ".png") {
+      return failure("--plot " + quoted_value(*plot) + " is not accepted: give a file name ending in .svg or .png");
+    }
+    const auto checked = place("--plot", *plot);
+    if (const auto* message = std::get_if<std::string>(&checked)) return failure(*message);
+    const OutputTarget plot_place = std::get<OutputTarget>(checked);
+    if ((picture_place && same_output(*picture_place, plot_place)) ||
+        (spice_place && same_output(*spice_place, plot_place))) {
+      return failure("--plot names the same file as another output");
+    }
+    if (same_output(plot_place, target_of_descriptor(STDOUT_FILENO))) {
+      return failure("--plot names standard output, where the report goes");
+    }
+    request.plot = std::filesystem::path(*plot);
+    request.plot_format = extension == ".png" ? PlotFormat::png : PlotFormat::svg;
   }
   // Standard output takes the report, or the netlist alone with --spice -.
   const OutputTarget standard_output = target_of_descriptor(STDOUT_FILENO);

@@ -6,6 +6,8 @@
 
 #include "design/design_kind.h"
 #include "design/design_model.h"
+#include "design/part_choice.h"
+#include "plot/supply_plot.h"
 
 namespace qn {
 
@@ -24,6 +26,10 @@ struct DesignRequest {
   std::optional<std::filesystem::path> pot_table;
   Assumptions assumptions;
   SupplyOptions supply;  // the ripple target, the user's transformer, the regulation
+  PartChoice parts;      // --regulator, --transistor, --bridge
+  int suggest = 0;       // how many stages the search of the part table reports (0: none)
+  std::optional<std::filesystem::path> plot;
+  PlotFormat plot_format = PlotFormat::svg;
   bool show_help = false;
 };
 

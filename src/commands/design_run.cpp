@@ -2,7 +2,9 @@
 
 #include "commands/command_status.h"
 #include "design/calculations.h"
+#include "design/part_choice.h"
 #include "design/potentiometer_lookup.h"
+#include "design/stage_search.h"
 #include "screen/format_single.h"
 
 namespace qn {
@@ -64,7 +66,14 @@ DesignRun run_design(const DesignRequest& request) {
       if (auto failed = choose_potentiometer(request, record)) return std::move(*failed);
       break;
   }
-  outcome.model = model_design(request.kind, record, request.assumptions, request.supply);
+  if (request.suggest > 0) {
+    // The search starts from the tables' design, before any part the user named.
+    outcome.suggestions = search_stages(request.kind, record, request.assumptions, request.supply, request.suggest);
+  }
+  SupplyOptions supply = request.supply;
+  // The request's parts were refused already if they could not serve.
+  apply_part_choice(request.kind, request.parts, record, supply);
+  outcome.model = model_design(request.kind, record, request.assumptions, supply);
   outcome.checks = check_design(outcome.model, record, request.assumptions);
   outcome.verdict = overall_verdict(outcome.checks);
   return DesignRun{std::move(outcome), exit_status::ok, {}};

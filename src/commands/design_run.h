@@ -6,6 +6,7 @@
 #include "commands/design_request.h"
 #include "design/design_checks.h"
 #include "design/design_record.h"
+#include "design/stage_search.h"
 #include "netlist/design_simulation.h"
 
 namespace qn {
@@ -20,6 +21,8 @@ struct DesignOutcome {
   // them fails the design (which makes the verdict fail).
   std::optional<DesignSimulation> simulation;
   std::vector<std::string> simulation_failures;
+  // With --suggest: the stages of the part table that work, best first.
+  std::optional<StageSearch> suggestions;
 };
 
 struct DesignRun {

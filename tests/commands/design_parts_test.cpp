@@ -1,0 +1,154 @@
+// Parts named on the command line, the search for stages that work, and the
+// picture of the supply.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "commands/design_command_fixture.h"
+#include "support/run_executable.h"
+
+namespace qn {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::file_text;
+
+class DesignParts : public testing::DesignCommandRun {
+ protected:
+  json design_json(std::vector<std::string> arguments, int status) {
+    arguments.insert(arguments.end(), {"--format", "json"});
+    const auto result = design(arguments);
+    EXPECT_EQ(result.status, status) << result.err;
+    return json::parse(result.out);
+  }
+};
+
+const json& check_of(const json& report, const std::string& id) {
+  for (const json& check : report["checks"]) {
+    if (check["id"] == id) return check;
+  }
+  static const json missing;
+  ADD_FAILURE() << "no check " << id;
+  return missing;
+}
+
+TEST_F(DesignParts, ChosenPartsAreTheDesignsEverywhere) {
+  // The tables choose a 78H12 for 12 V 5 A, which no heatsink keeps cool.
+  const json tables = design_json({"positive", "--vout", "12", "--iload", "5"}, 5);
+  EXPECT_EQ(tables["regulator"], "78H12");
+  const json chosen = design_json({"positive", "--vout", "12", "--iload", "5", "--regulator", "78S12", "--transistor",
+                                   "MJ2955", "--bridge", "KBPC2504"},
+                                  0);
+  EXPECT_EQ(chosen["regulator"], "78S12");
+  EXPECT_EQ(chosen["transistor"], "MJ2955");
+  EXPECT_EQ(chosen["supply"]["bridge"]["part"], "KBPC2504");
+  EXPECT_EQ(check_of(chosen, "bridge")["part"], "KBPC2504");
+  EXPECT_NE(std::find(chosen["parts_list"].begin(), chosen["parts_list"].end(), json({{"label", "Q1"}, {"value", "MJ2955"}})),
+            chosen["parts_list"].end())
+      << chosen["parts_list"].dump();
+  // The netlist carries them too.
+  const auto netlist = design({"positive", "--vout", "12", "--iload", "5", "--regulator", "78S12", "--transistor",
+                               "MJ2955", "--spice", "-"});
+  EXPECT_NE(netlist.out.find("qn_78Sxx"), std::string::npos);
+  EXPECT_NE(netlist.out.find("XQ1 q1_c q1_b input qn_MJ2955"), std::string::npos);
+  // Taking the pass transistor away is allowed; the checks then say what it costs.
+  const json alone = design_json({"positive", "--vout", "12", "--iload", "5", "--regulator", "7812", "--transistor",
+                                  "none"},
+                                 5);
+  EXPECT_EQ(alone["transistor"], nullptr);
+  EXPECT_EQ(check_of(alone, "regulator-current")["status"], "fail");
+}
+
+TEST_F(DesignParts, PartsThatCannotServeAreRefused) {
+  struct Case {
+    std::vector<std::string> more;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--regulator", "7805"}, "--regulator '7805' cannot serve this design: give 78L12, 7812"},
+      {{"--regulator", "7912"}, "--regulator '7912' cannot serve this design"},
+      {{"--regulator", "LM9999"}, "--regulator 'LM9999' is not a part the program knows"},
+      {{"--regulator", "78\n12"}, "--regulator '78\\n12' is not a part the program knows"},
+      {{"--transistor", "2N3055"}, "--transistor '2N3055' is of the other polarity for this design: give 2N3791, "},
+      {{"--bridge", "W04"}, "--bridge 'W04' is not a bridge the program knows"},
+      {{"--regulator", "7812", "--regulator", "78S12"}, "--regulator is given twice"},
+      {{"--suggest", "0"}, "--suggest '0' is not accepted: give how many stages, 1 to 20"},
+      {{"--suggest", "1000"}, "--suggest '1000' is not accepted"},
+      {{"--suggest", "2.5"}, "--suggest '2.5' is not accepted"},
+      {{"--plot", "supply.pdf"}, "--plot 'supply.pdf' is not accepted: give a file name ending in .svg or .png"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"positive", "--vout", "12", "--iload", "5", "--picture",
+                                          (drive.path() / "p.png").string()};
+    arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+    const auto result = design(arguments);
+    SCOPED_TRACE(c.more.front() + " " + c.more.back());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(drive.path() / "p.png"));
+  }
+}
+
+TEST_F(DesignParts, SuggestFindsStagesThatPassAndTheirCommandsMakeThem) {
+  const json report = design_json({"positive", "--vout", "12", "--iload", "5", "--suggest", "2"}, 5);
+  EXPECT_EQ(report["verdict"], "fail");  // the tables' design keeps its status
+  ASSERT_EQ(report["suggestions"].size(), 2u);
+  EXPECT_GT(report["suggestions_tried"].get<int>(), 50);
+  EXPECT_TRUE(report["suggestions_note"].is_null());
+  for (const json& stage : report["suggestions"]) {
+    EXPECT_EQ(stage["verdict"], "pass");
+    for (const json& check : stage["checks"]) EXPECT_NE(check["status"], "fail") << check.dump();
+    // The suggestion's own command line makes that stage, and it passes.
+    std::string command = stage["command"];
+    ASSERT_TRUE(command.starts_with("quarnelis design "));
+    std::vector<std::string> words;
+    for (std::size_t at = std::string("quarnelis design ").size(); at < command.size();) {
+      const std::size_t end = std::min(command.find(' ', at), command.size());
+      words.push_back(command.substr(at, end - at));
+      at = end + 1;
+    }
+    const json made = design_json(words, 0);
+    EXPECT_EQ(made["verdict"], "pass");
+    EXPECT_EQ(made["regulator"], stage["regulator"]);
+    EXPECT_EQ(made["supply"]["bridge"]["part"], stage["bridge"]);
+  }
+  const auto text = design({"positive", "--vout", "12", "--iload", "5", "--suggest"});
+  EXPECT_NE(text.out.find("\nSuggested stage 1 of "), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("\nSuggested stage 2 of "), std::string::npos);
+
+  // Where nothing passes, it says what stops every stage, and the status is still the design's.
+  const json none = design_json({"positive", "--vout", "24", "--iload", "2", "--suggest", "3"}, 5);
+  EXPECT_TRUE(none["suggestions"].empty());
+  EXPECT_NE(none["suggestions_note"].get<std::string>().find("input-max"), std::string::npos);
+}
+
+TEST_F(DesignParts, ThePlotIsWrittenAsItsNameSays) {
+  const fs::path svg = drive.path() / "supply.svg";
+  const fs::path png = drive.path() / "supply.png";
+  for (const fs::path& file : {svg, png}) {
+    const auto result = design({"positive", "--vout", "12", "--iload", "0.5", "--plot", file.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  EXPECT_NE(file_text(svg).find("<svg"), std::string::npos);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&image, png.c_str()), 0) << image.message;
+  EXPECT_EQ(image.width, 960u);
+  png_image_free(&image);
+  // One file for two outputs is refused before anything is written.
+  const auto same = design({"positive", "--vout", "12", "--iload", "0.5", "--plot", (drive.path() / "both.png").string(),
+                            "--picture", (drive.path() / "both.png").string()});
+  EXPECT_EQ(same.status, 2);
+  EXPECT_FALSE(fs::exists(drive.path() / "both.png"));
+}
+
+}  // namespace
+}  // namespace qn
