@@ -147,6 +147,12 @@ int run(int argc, char** argv) {
     }
   }
   if (shown) shown->restore();
+  // Each result's verdict again, where it stays once the screen has gone: a
+  // terminal or a window shows it only while the result is up. A scripted run
+  // has its snapshots instead.
+  if (shown) {
+    for (const std::string& line : host.described()) std::fprintf(stderr, "quarnelis: %s\n", line.c_str());
+  }
   // The messages may name a file from the command line: nothing in one reaches the terminal as a control.
   for (const std::string& message : messages) {
     std::fprintf(stderr, "quarnelis: %s\n", printable_text(message).c_str());
