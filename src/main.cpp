@@ -12,6 +12,7 @@
 #include "commands/commands.h"
 #include "commands/printable_text.h"
 #include "design/design_context.h"
+#include "host/broken_pipe_as_error.h"
 #include "host/command_line.h"
 #include "host/display_module.h"
 #include "host/standard_drive_c.h"
@@ -30,6 +31,8 @@ int usage_error(const std::string& message) {
 
 // Standard output may be a full disk or a closed pipe: that is said, not ignored.
 int print_to_standard_output(const std::string& text, const char* what) {
+  // A reader that has gone is a failure to write, not a silent end.
+  const qn::BrokenPipeAsError broken_pipe;
   if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
     const int error = errno;
     std::fprintf(stderr, "quarnelis: cannot write %s: %s\n", what, std::strerror(error));

@@ -332,24 +332,27 @@ TEST_F(DesignOutputs, AnEndingSignalWhileWritingLeavesNoTemporary) {
 TEST_F(DesignOutputs, AStandardOutputWhoseReaderHasGoneIsStatus8) {
   struct Case {
     std::vector<std::string> arguments;  // after "quarnelis"
-    const char* command;
+    std::string says;
   };
+  const std::string command_says = ": cannot write to standard output\n";
   const Case cases[] = {
-      {with({"design"}, twelve_volt), "design"},
-      {with(with({"design"}, twelve_volt), {"--format", "json"}), "design"},
-      {with(with({"design"}, twelve_volt), {"--spice", "-"}), "design"},
-      {{"design", "--help"}, "design"},
-      {{"table", "show", "--pot-table", QN_TABLE_FILE}, "table"},
-      {{"table", "--help"}, "table"},
+      {with({"design"}, twelve_volt), "quarnelis design" + command_says},
+      {with(with({"design"}, twelve_volt), {"--format", "json"}), "quarnelis design" + command_says},
+      {with(with({"design"}, twelve_volt), {"--spice", "-"}), "quarnelis design" + command_says},
+      {{"design", "--help"}, "quarnelis design" + command_says},
+      {{"table", "show", "--pot-table", QN_TABLE_FILE}, "quarnelis table" + command_says},
+      {{"table", "--help"}, "quarnelis table" + command_says},
+      {{"--help"}, "quarnelis: cannot write the help text: Broken pipe\n"},
+      {{"--version"}, "quarnelis: cannot write the version: Broken pipe\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : std::string()));
     int pipe_ends[2];
     ASSERT_EQ(::pipe(pipe_ends), 0);
     ::close(pipe_ends[0]);  // nobody will read
     const pid_t child = start(c.arguments, pipe_ends[1]);
     EXPECT_EQ(wait_for(child), 8);
-    EXPECT_EQ(file_text(err_path()), std::string("quarnelis ") + c.command + ": cannot write to standard output\n");
+    EXPECT_EQ(file_text(err_path()), c.says);
   }
 }
 
