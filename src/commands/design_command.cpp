@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <charconv>
 #include <cstdlib>
 #include <exception>
 
@@ -17,17 +16,12 @@
 #include "host/snapshot/atomic_file.h"
 #include "netlist/design_simulation.h"
 #include "netlist/spice_netlist.h"
+#include "design/shortest_decimal.h"
 #include "plot/supply_plot.h"
 
 namespace qn {
 namespace {
 
-// A single-precision value at its shortest: 0.5, not 0.500000.
-std::string shortest_words(float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
 
 constexpr const char* design_help =
     "Usage: quarnelis design positive|negative|adjustable --vout V --iload A\n"
@@ -136,7 +130,7 @@ int run_design_command(const std::vector<std::string>& arguments,
     if (request.spice && *request.spice != "-") outputs.push_back(OutputFile::holding(*request.spice, netlist));
     if (request.plot) {
       const std::string words = std::string(design_kind_name(request.kind)) + " " +
-                                shortest_words(request.vout) + " V " + shortest_words(request.iload) + " A, " +
+                                shortest_decimal(request.vout) + " V " + shortest_decimal(request.iload) + " A, " +
                                 std::string(outcome.model.regulator->part) +
                                 (outcome.model.transistor ? " and " + std::string(outcome.model.transistor->part) : "");
       plot = render_plot(supply_plot(outcome.model, outcome.verdict, words), request.plot_format);

@@ -1,19 +1,13 @@
 #include "shell/result_verdict.h"
 
-#include <charconv>
 #include <exception>
 
 #include "design/design_checks.h"
 #include "design/design_model.h"
+#include "design/shortest_decimal.h"
 
 namespace qn {
 namespace {
-
-std::string shortest(float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
 
 // A summary's first clause: its figure, before what to do about it.
 std::string first_clause(const std::string& summary) {
@@ -36,8 +30,8 @@ std::string result_verdict_line(DesignKind kind, const DesignRecord& record) {
         break;
       }
     }
-    return line + " (quarnelis design " + design_kind_name(kind) + " --vout " + shortest(record.output_voltage) +
-           " --iload " + shortest(record.load_current) + ")";
+    return line + " (quarnelis design " + design_kind_name(kind) + " --vout " + shortest_decimal(record.output_voltage) +
+           " --iload " + shortest_decimal(record.load_current) + ")";
   } catch (const std::exception&) {
     return {};
   }

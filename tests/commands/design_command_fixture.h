@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -30,6 +31,14 @@ class DesignCommandRun : public ::testing::Test {
     environment.emplace("QUARNELIS_DRIVE_C", drive.path().string());
     environment.emplace("NO_COLOR", "");
     return run_executable(QN_EXECUTABLE, arguments, environment);
+  }
+
+  // The JSON report of a run, after checking its status.
+  nlohmann::json design_json(std::vector<std::string> arguments, int expected_status = 0) {
+    arguments.insert(arguments.end(), {"--format", "json"});
+    const auto result = design(arguments);
+    EXPECT_EQ(result.status, expected_status) << result.err;
+    return nlohmann::json::parse(result.out);
   }
 
   TemporaryDirectory drive;

@@ -30,15 +30,7 @@ using testing::TemporaryDirectory;
 
 using testing::file_text;
 
-class DesignCommand : public testing::DesignCommandRun {
- protected:
-  json design_json(std::vector<std::string> arguments, int expected_status = 0) {
-    arguments.insert(arguments.end(), {"--format", "json"});
-    const auto result = design(arguments);
-    EXPECT_EQ(result.status, expected_status) << result.err;
-    return json::parse(result.out);
-  }
-};
+class DesignCommand : public testing::DesignCommandRun {};
 
 const json& check_of(const json& report, const std::string& id) {
   for (const json& check : report["checks"]) {

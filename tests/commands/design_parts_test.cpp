@@ -19,15 +19,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::file_text;
 
-class DesignParts : public testing::DesignCommandRun {
- protected:
-  json design_json(std::vector<std::string> arguments, int status) {
-    arguments.insert(arguments.end(), {"--format", "json"});
-    const auto result = design(arguments);
-    EXPECT_EQ(result.status, status) << result.err;
-    return json::parse(result.out);
-  }
-};
+class DesignParts : public testing::DesignCommandRun {};
 
 const json& check_of(const json& report, const std::string& id) {
   for (const json& check : report["checks"]) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "design/calculations.h"
+#include "support/designed_record.h"
 #include "design/design_checks.h"
 #include "design/resistor_series.h"
 
@@ -14,16 +14,7 @@ namespace qn {
 namespace {
 
 DesignRecord designed(DesignKind kind, float vout, float iload, float r2_chosen = 2000) {
-  DesignRecord record;
-  record.output_voltage = vout;
-  record.load_current = iload;
-  if (kind == DesignKind::positive) choose_fixed_positive_parts(record);
-  if (kind == DesignKind::negative) choose_fixed_negative_parts(record);
-  if (kind == DesignKind::adjustable) {
-    compute_adjustable_values(record);
-    record.r2_chosen = r2_chosen;
-  }
-  return record;
+  return testing::designed_record(kind, vout, iload, r2_chosen);
 }
 
 using Move = std::function<void(DesignModel&, DesignRecord&)>;

@@ -4,23 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "design/calculations.h"
+#include "support/designed_record.h"
 
 namespace qn {
 namespace {
 
-DesignRecord designed(DesignKind kind, float vout, float iload) {
-  DesignRecord record;
-  record.output_voltage = vout;
-  record.load_current = iload;
-  if (kind == DesignKind::positive) choose_fixed_positive_parts(record);
-  if (kind == DesignKind::negative) choose_fixed_negative_parts(record);
-  if (kind == DesignKind::adjustable) {
-    compute_adjustable_values(record);
-    record.r2_chosen = 10000;
-  }
-  return record;
-}
+DesignRecord designed(DesignKind kind, float vout, float iload) { return testing::designed_record(kind, vout, iload); }
 
 TEST(PartChoice, NamedPartsReplaceTheTablesOrAreRefusedWithWhatServes) {
   struct Case {

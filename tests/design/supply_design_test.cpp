@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "design/calculations.h"
+#include "support/designed_record.h"
 #include "design/design_model.h"
 #include "design/parameter_rules.h"
 
@@ -15,16 +15,7 @@ namespace {
 
 DesignModel worked(DesignKind kind, float vout, float iload, const SupplyOptions& options = {},
                    const Assumptions& assumptions = {}) {
-  DesignRecord record;
-  record.output_voltage = vout;
-  record.load_current = iload;
-  if (kind == DesignKind::positive) choose_fixed_positive_parts(record);
-  if (kind == DesignKind::negative) choose_fixed_negative_parts(record);
-  if (kind == DesignKind::adjustable) {
-    compute_adjustable_values(record);
-    record.r2_chosen = 10000;
-  }
-  return model_design(kind, record, assumptions, options);
+  return model_design(kind, testing::designed_record(kind, vout, iload), assumptions, options);
 }
 
 // Four significant figures, as the figures are quoted.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "design/calculations.h"
+#include "support/designed_record.h"
 #include "stage_designs.h"
 #include "support/temporary_directory.h"
 
@@ -20,18 +20,7 @@ namespace {
 
 using namespace qn::testing;
 
-DesignRecord from_tables(DesignKind kind, float vout, float iload) {
-  DesignRecord record;
-  record.output_voltage = vout;
-  record.load_current = iload;
-  if (kind == DesignKind::positive) choose_fixed_positive_parts(record);
-  if (kind == DesignKind::negative) choose_fixed_negative_parts(record);
-  if (kind == DesignKind::adjustable) {
-    compute_adjustable_values(record);
-    record.r2_chosen = 10000;
-  }
-  return record;
-}
+DesignRecord from_tables(DesignKind kind, float vout, float iload) { return testing::designed_record(kind, vout, iload); }
 
 PointName solved_point(MainsLevel level) {
   switch (level) {
