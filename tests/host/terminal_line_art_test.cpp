@@ -262,11 +262,69 @@ TEST(LineArtCells, LinesAndFiguresKeepThePictureColours) {
   EXPECT_EQ(frame.at(13, 36), (TerminalCell{U'●', white_on_blue}));  // C1's junction
   EXPECT_EQ(frame.at(17, 57), (TerminalCell{U'▲', white_on_blue}));  // D2
   EXPECT_EQ(frame.at(2, 1), (TerminalCell{U'┌', white_on_blue}));    // the frame's corner
-  // The parts panel is black; its text is yellow on black.
+  // The parts panel is black to its lines; its text is yellow on black.
+  const Pen white_on_black{CellColour::palette(15), CellColour::palette(0), false};
+  EXPECT_EQ(frame.at(19, 2), (TerminalCell{U'▏', white_on_black}));
+  EXPECT_EQ(frame.at(18, 10), (TerminalCell{U'▁', white_on_blue}));
   EXPECT_EQ(frame.at(27, 10).pen.background, CellColour::palette(0));
   EXPECT_EQ(frame.at(19, 3), (TerminalCell{U'I', Pen{CellColour::palette(14), CellColour::palette(0), false}}));
+  // Between the panel and the frame: the frame's blue.
+  EXPECT_EQ(frame.at(29, 10), (TerminalCell{U'─', white_on_blue}));
   // Never drawn on: black.
   EXPECT_EQ(frame.at(30, 1).pen.background, CellColour::palette(0));
+}
+
+// A frame on blue holding a black panel whose foot falls in the frame's own
+// bottom row, with a column rule; a black panel clear of the frame; and an
+// outline with no fill of its own.
+TEST(LineArtCells, APanelInsideTheFrameRunsAlongTheEdgesOfItsFill) {
+  testing::FakeHost host;
+  Screen screen(host);
+  screen.enter_graphics_mode();
+  screen.set_foreground(15);
+  screen.draw_box(1, 18, 638, 463);  // rows 2 to 29
+  screen.paint_region(2, 19, 1, 15);
+  screen.draw_box(16, 392, 120, 450);  // rows 25 to 29, columns 3 to 16
+  screen.paint_region(17, 393, 0, 15);
+  screen.plot_point(64, 392);
+  screen.draw_turtle("D58");
+  screen.draw_box(408, 104, 500, 196);  // rows 7 to 13, columns 52 to 63
+  screen.paint_region(409, 105, 0, 15);
+  screen.draw_box(100, 100, 200, 200);  // rows 7 to 13, columns 13 to 26
+  const TerminalFrame frame = line_art_frame(screen);
+  expect_block(frame, "the panel on the frame's foot", R"(
+|│                 |
+|│ ▁▁▁▁▁▁▁▁▁▁▁▁▁   |
+|│ ▏     │      ▏  |
+|│ ▏     │      ▏  |
+|│ ▏     │      ▏  |
+|└─────────────────|
+)",
+               24, 1);
+  expect_block(frame, "the panel clear of the frame", R"(
+|▁▁▁▁▁▁▁▁▁▁▁▁|
+|▏          ▕|
+|▏          ▕|
+|▏          ▕|
+|▏          ▕|
+|▏          ▕|
+|▔▔▔▔▔▔▔▔▔▔▔▔|
+)",
+               7, 52);
+  expect_block(frame, "the outline", R"(
+|┌────────────┐|
+|│            │|
+|│            │|
+|│            │|
+|│            │|
+|│            │|
+|└────────────┘|
+)",
+               7, 13);
+  // The line on the fill's edge is on the fill's black or beside it on the blue.
+  EXPECT_EQ(frame.at(26, 3).pen.background, CellColour::palette(0));
+  EXPECT_EQ(frame.at(26, 16).pen.background, CellColour::palette(1));
+  EXPECT_EQ(frame.at(25, 8).pen.background, CellColour::palette(1));
 }
 
 TEST(LineArtCells, PlainDrawingsAreLinesWhateverDrewThem) {

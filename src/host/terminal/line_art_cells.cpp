@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "screen/cp437.h"
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int rows = Screen::graphics_rows;
 constexpr int columns = Screen::columns;
+
+using Grounds = std::array<std::uint8_t, static_cast<std::size_t>(rows * columns)>;
 
 // Which sides of a cell a line leaves by.
 enum Side : std::uint8_t { up = 1, down = 2, left = 4, right = 8 };
@@ -54,6 +58,10 @@ struct Grid {
 int column_of(int x) { return x < 0 ? -1 : x / Screen::cell_width; }
 int row_of(int y) { return y < 0 ? -1 : y / Screen::cell_height; }
 
+std::uint8_t ground_at(const Grounds& grounds, int row, int column) {
+  return grounds[static_cast<std::size_t>(std::clamp(row, 0, rows - 1) * columns + std::clamp(column, 0, columns - 1))];
+}
+
 // A straight stroke as the sides it crosses between the cells it passes through.
 void lay_line(Grid& grid, const LineStroke& s) {
   if (s.y1 == s.y2) {
@@ -92,11 +100,141 @@ bool is_wire(const LineStroke& s, const LineArt& art) {
   }
 }
 
+bool is_plain(const LineStroke& s) { return s.figure < 0 && s.straight(); }
+
+// A rectangle of four plain strokes, in pixels, and which strokes its sides are.
+struct Rectangle {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::array<std::size_t, 4> sides{};
+  bool encloses(const Rectangle& r) const { return x1 < r.x1 && r.x2 < x2 && y1 < r.y1 && r.y2 < y2; }
+  bool has_side(std::size_t stroke) const { return std::find(sides.begin(), sides.end(), stroke) != sides.end(); }
+};
+
+// The rectangles among the plain strokes, in whatever order their sides were drawn.
+std::vector<Rectangle> rectangles_of(const LineArt& art) {
+  std::vector<std::size_t> across;
+  std::vector<std::size_t> upright;
+  for (std::size_t i = 0; i < art.strokes.size(); ++i) {
+    const LineStroke& s = art.strokes[i];
+    if (!is_plain(s) || (s.x1 == s.x2 && s.y1 == s.y2)) continue;
+    (s.y1 == s.y2 ? across : upright).push_back(i);
+  }
+  const auto spans = [](int a, int b, int from, int to) { return std::min(a, b) == from && std::max(a, b) == to; };
+  std::vector<Rectangle> found;
+  for (std::size_t top : across) {
+    const LineStroke& t = art.strokes[top];
+    const int x1 = std::min(t.x1, t.x2);
+    const int x2 = std::max(t.x1, t.x2);
+    for (std::size_t bottom : across) {
+      const LineStroke& b = art.strokes[bottom];
+      if (b.y1 <= t.y1 || !spans(b.x1, b.x2, x1, x2)) continue;
+      std::optional<std::size_t> left_side;
+      std::optional<std::size_t> right_side;
+      for (std::size_t side : upright) {
+        const LineStroke& v = art.strokes[side];
+        if (!spans(v.y1, v.y2, t.y1, b.y1)) continue;
+        if (v.x1 == x1) left_side = side;
+        if (v.x1 == x2) right_side = side;
+      }
+      if (left_side && right_side) {
+        found.push_back(Rectangle{x1, t.y1, x2, b.y1, {top, bottom, *left_side, *right_side}});
+      }
+    }
+  }
+  return found;
+}
+
+// A filled panel drawn inside another box, as the parts list inside the
+// frame. In the middle of its cells, its lines would stand in cells half of
+// the fill and half not, and its bottom in the very row of the frame's own
+// line, the two boxes run together; so each side runs along the edge of the
+// fill instead, where the picture has it, and the frame's colour shows
+// between the two.
+struct Panel {
+  Rectangle box;
+  int top = 0, bottom = 0, left = 0, right = 0;  // the cells its sides fall in
+  // A side whose own cell is of the fill runs along the cell's outer edge;
+  // any other along its edge next to the fill.
+  bool top_filled = false, bottom_filled = false, left_filled = false, right_filled = false;
+  // A side in the cells of another line leaves them to it: the edge of the
+  // fill shows where the side runs.
+  bool top_shown = true, bottom_shown = true, left_shown = true, right_shown = true;
+
+  // Where the sides' lines run, corner to corner.
+  int first_row() const { return top_filled ? top : top + 1; }
+  int last_row() const { return bottom_filled ? bottom : bottom - 1; }
+  int first_column() const { return left_filled ? left : left + 1; }
+  int last_column() const { return right_filled ? right : right - 1; }
+  bool holds(const LineStroke& s) const {
+    return box.x1 <= std::min(s.x1, s.x2) && std::max(s.x1, s.x2) <= box.x2 && box.y1 <= std::min(s.y1, s.y2) &&
+           std::max(s.y1, s.y2) <= box.y2;
+  }
+};
+
+// Whether a plain stroke that is not one of the box's sides runs along a
+// row (or column) through any of the cells from `first` to `last` in it.
+bool shares_cells(const LineArt& art, const Rectangle& box, bool across, int line, int first, int last) {
+  for (std::size_t i = 0; i < art.strokes.size(); ++i) {
+    const LineStroke& s = art.strokes[i];
+    if (!is_plain(s) || box.has_side(i)) continue;
+    if (across && s.y1 == s.y2 && row_of(s.y1) == line &&
+        column_of(std::max(std::min(s.x1, s.x2), 0)) <= last && column_of(std::max(s.x1, s.x2)) >= first) {
+      return true;
+    }
+    if (!across && s.x1 == s.x2 && column_of(s.x1) == line &&
+        row_of(std::max(std::min(s.y1, s.y2), 0)) <= last && row_of(std::max(s.y1, s.y2)) >= first) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<Panel> panels_of(const LineArt& art, const Grounds& grounds) {
+  const std::vector<Rectangle> boxes = rectangles_of(art);
+  std::vector<Panel> panels;
+  for (const Rectangle& box : boxes) {
+    const bool nested = std::any_of(boxes.begin(), boxes.end(), [&](const Rectangle& o) { return o.encloses(box); });
+    if (!nested) continue;
+    Panel p{box, row_of(box.y1), row_of(box.y2), column_of(box.x1), column_of(box.x2)};
+    if (p.bottom - p.top < 2 || p.right - p.left < 2) continue;  // no cell of its own inside
+    const int middle_row = (p.top + p.bottom) / 2;
+    const int middle_column = (p.left + p.right) / 2;
+    const std::uint8_t fill = ground_at(grounds, middle_row, middle_column);
+    // An outline on the ground around it, as the regulator's box, keeps its lines in the middle.
+    if (fill == ground_at(grounds, p.top - 1, middle_column)) continue;
+    p.top_filled = ground_at(grounds, p.top, middle_column) == fill;
+    p.bottom_filled = ground_at(grounds, p.bottom, middle_column) == fill;
+    p.left_filled = ground_at(grounds, middle_row, p.left) == fill;
+    p.right_filled = ground_at(grounds, middle_row, p.right) == fill;
+    // Two sides along their cells' outer edges would meet in a corner no character draws.
+    if ((p.top_filled || p.bottom_filled) && (p.left_filled || p.right_filled)) continue;
+    p.top_shown = !shares_cells(art, box, true, p.top, p.first_column(), p.last_column());
+    p.bottom_shown = !shares_cells(art, box, true, p.bottom, p.first_column(), p.last_column());
+    p.left_shown = !shares_cells(art, box, false, p.left, p.first_row(), p.last_row());
+    p.right_shown = !shares_cells(art, box, false, p.right, p.first_row(), p.last_row());
+    panels.push_back(p);
+  }
+  return panels;
+}
+
+// A line inside a panel that ends on its sides, as the parts list's column
+// rule, ends where the panel's lines now run.
+LineStroke within_panel(const LineStroke& s, const Panel& p) {
+  LineStroke cut = s;
+  if (s.x1 == s.x2) {
+    cut.y1 = std::max(std::min(s.y1, s.y2), p.first_row() * Screen::cell_height);
+    cut.y2 = std::min(std::max(s.y1, s.y2), p.last_row() * Screen::cell_height + Screen::cell_height - 1);
+  } else {
+    cut.x1 = std::max(std::min(s.x1, s.x2), p.first_column() * Screen::cell_width);
+    cut.x2 = std::min(std::max(s.x1, s.x2), p.last_column() * Screen::cell_width + Screen::cell_width - 1);
+  }
+  return cut;
+}
+
 // Writes figures' characters over the lines.
 class Stamper {
  public:
-  Stamper(TerminalFrame& frame, const std::array<std::uint8_t, static_cast<std::size_t>(rows * columns)>& grounds,
-          const Grid& lines)
+  Stamper(TerminalFrame& frame, const Grounds& grounds, const Grid& lines)
       : frame_(frame), grounds_(grounds), lines_(lines) {}
 
   // Whether a line of the drawing passes through the cell.
@@ -106,15 +244,27 @@ class Stamper {
 
   void put(int row, int column, char32_t glyph, std::uint8_t ink) {
     if (!Grid::inside(row, column)) return;
-    const std::uint8_t ground = grounds_[static_cast<std::size_t>(row * columns + column)];
-    frame_.at(row + 1, column + 1) = TerminalCell{glyph, Pen{CellColour::palette(ink), CellColour::palette(ground), false}};
+    frame_.at(row + 1, column + 1) =
+        TerminalCell{glyph, Pen{CellColour::palette(ink), CellColour::palette(ground_at(grounds_, row, column)), false}};
   }
 
  private:
   TerminalFrame& frame_;
-  const std::array<std::uint8_t, static_cast<std::size_t>(rows * columns)>& grounds_;
+  const Grounds& grounds_;
   const Grid& lines_;
 };
+
+void stamp_panel(Stamper& out, const Panel& p, const LineArt& art) {
+  const auto ink = [&](std::size_t side) { return art.strokes[p.box.sides[side]].colour; };
+  for (int column = p.first_column(); column <= p.last_column(); ++column) {
+    if (p.top_shown) out.put(p.top, column, p.top_filled ? U'▔' : U'▁', ink(0));
+    if (p.bottom_shown) out.put(p.bottom, column, p.bottom_filled ? U'▁' : U'▔', ink(1));
+  }
+  for (int row = p.first_row(); row <= p.last_row(); ++row) {
+    if (p.left_shown) out.put(row, p.left, p.left_filled ? U'▏' : U'▕', ink(2));
+    if (p.right_shown) out.put(row, p.right, p.right_filled ? U'▕' : U'▏', ink(3));
+  }
+}
 
 struct Box {
   int x1 = Screen::width, y1 = Screen::height, x2 = -1, y2 = -1;
@@ -275,7 +425,7 @@ void lay_text_cells(const Screen& screen, TerminalFrame& frame) {
 TerminalFrame line_art_frame(const Screen& screen) {
   // Each cell's ground: the commonest colour among its pixels. Most cells are
   // of one colour, which eight pixels at a time tell quickly.
-  std::array<std::uint8_t, static_cast<std::size_t>(rows * columns)> grounds{};
+  Grounds grounds{};
   const std::vector<std::uint8_t>& pixels = screen.pixels();
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
@@ -302,9 +452,17 @@ TerminalFrame line_art_frame(const Screen& screen) {
   }
 
   const LineArt& art = screen.line_art();
+  const std::vector<Panel> panels = panels_of(art, grounds);
   Grid grid;
-  for (const LineStroke& s : art.strokes) {
-    if (is_wire(s, art)) lay_line(grid, s);
+  for (std::size_t i = 0; i < art.strokes.size(); ++i) {
+    const LineStroke& s = art.strokes[i];
+    if (!is_wire(s, art)) continue;
+    const auto panel = std::find_if(panels.begin(), panels.end(), [&](const Panel& p) { return p.holds(s); });
+    if (panel == panels.end()) {
+      lay_line(grid, s);
+    } else if (!panel->box.has_side(i)) {
+      lay_line(grid, within_panel(s, *panel));
+    }
   }
 
   TerminalFrame frame;
@@ -323,6 +481,7 @@ TerminalFrame line_art_frame(const Screen& screen) {
     if (f.kind == FigureKind::transistor) transistor = &f;
   }
   Stamper stamper(frame, grounds, grid);
+  for (const Panel& panel : panels) stamp_panel(stamper, panel, art);
   for (std::size_t i = 0; i < art.figures.size(); ++i) stamp_figure(stamper, art, i, transistor);
   lay_text_cells(screen, frame);
   return frame;

@@ -10,7 +10,9 @@ namespace qn {
 // each figure becomes the characters that show what it is (a diode its
 // direction, a capacitor its two plates), and every cell text was written
 // into shows that text. Each cell's background is the commonest colour of its
-// pixels, so fills and panels keep their colours.
+// pixels, so fills and panels keep their colours; a filled panel inside the
+// frame has its lines along the edges of its fill, with the frame's colour
+// between it and the frame.
 TerminalFrame line_art_frame(const Screen& screen);
 
 // Lays the text of a graphics-mode screen over a frame: every cell text was
