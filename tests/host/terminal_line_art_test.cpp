@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/terminal/line_art_cells.h"
@@ -37,205 +39,10 @@ std::size_t glyph_count(const std::string& utf8) {
   return n;
 }
 
-// The result screen as it waits for Enter, in characters. Above the parts
-// panel (rows 5 to 15) the whole width inside the frame; beside it (rows 16
-// to 28) the columns right of the panel.
-struct Expected {
-  std::string_view design;
-  std::string_view above_panel;
-  std::string_view beside_panel;
-};
-
-const Expected expected[] = {
-    {"fixed-positive",
-     R"(
-|                                                                              |
-|                                         D1                                   |
-|                                                                              |
-|                                  ┌──────┨◄──────┐                            |
-|                                  │              │                            |
-|                                  │              │                            |
-|                                  │ ┌─────────┐  │                            |
-|          Rec/filtered            │I│         │O │                Regulated   |
-|             Input    ○───────────●─┤   IC1   ├──●─────●─────────○  Output    |
-|                                  │ └────┬────┘  │     │                      |
-|                                  │     G│       │     │                      |
-)",
-     R"(
-|           ━┷━C1   │   C2 ━┷━    ┷  D2                  |
-|           ━┯━     │      ━┯━    ▲                      |
-|            │      │       │     │                      |
-|           ─┴─    ─┴─     ─┴─   ─┴─                     |
-|            ═      ═       ═     ═                      |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-)"},
-    {"fixed-positive-pass",
-     R"(
-|                           Q1                                                 |
-|          ┌──────────────►╲ ╱────────────────────┐                            |
-|          │              (━┯━)                   │                            |
-|          │                │                     │                            |
-|          │                │                     │                            |
-|          │                │                     │                            |
-|          │                │        ┌─────────┐  │                            |
-|          │                │       I│         │O │                Regulated   |
-| Rec/ ○───●───╲╱╲╱╲╱╲╱─────●──────●─┤   IC1   ├──●─────●─────────○  Output    |
-|Filtered         R1        │      │ └────┬────┘  │     │                      |
-| Input                     │      │     G│       │     │                      |
-)",
-     R"(
-|  D1 ┷     ━┷━C1   │   C2 ━┷━    ┷  D2                  |
-|     ▲     ━┯━     │      ━┯━    ▲                      |
-|     │      │      │       │     │                      |
-|    ─┴─    ─┴─    ─┴─     ─┴─   ─┴─                     |
-|     ═      ═      ═       ═     ═                      |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-)"},
-    {"fixed-negative",
-     R"(
-|                                                                              |
-|                                         D1                                   |
-|                                                                              |
-|                                  ┌──────►┠──────┐                            |
-|                                  │              │                            |
-|                                  │              │                            |
-|                                  │ ┌─────────┐  │                            |
-|          Rec/filtered            │I│         │O │                Regulated   |
-|             Input    ○───────────●─┤   IC1   ├──●─────●─────────○  Output    |
-|                                  │ └────┬────┘  │     │                      |
-|                                  │     G│       │     │                      |
-)",
-     R"(
-|           ━┷━C1   │   C2 ━┷━    ▼  D2                  |
-|           ━┯━     │      ━┯━    ┯                      |
-|            │      │       │     │                      |
-|           ─┴─    ─┴─     ─┴─   ─┴─                     |
-|            ═      ═       ═     ═                      |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-)"},
-    {"fixed-negative-pass",
-     R"(
-|                           Q1                                                 |
-|          ┌──────────────◄╲ ╱────────────────────┐                            |
-|          │              (━┯━)                   │                            |
-|          │                │                     │                            |
-|          │                │                     │                            |
-|          │                │                     │                            |
-|          │                │        ┌─────────┐  │                            |
-|          │                │       I│         │O │                Regulated   |
-| Rec/ ○───●───╲╱╲╱╲╱╲╱─────●──────●─┤   IC1   ├──●─────●─────────○  Output    |
-|Filtered         R1        │      │ └────┬────┘  │     │                      |
-| Input                     │      │     G│       │     │                      |
-)",
-     R"(
-|  D1 ▼     ━┷━C1   │   C2 ━┷━    ▼  D2                  |
-|     ┯     ━┯━     │      ━┯━    ┯                      |
-|     │      │      │       │     │                      |
-|    ─┴─    ─┴─    ─┴─     ─┴─   ─┴─                     |
-|     ═      ═      ═       ═     ═                      |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-|                                                        |
-)"},
-    {"adjustable",
-     R"(
-|                                                                              |
-|                                         D1                                   |
-|                                                                              |
-|                                  ┌──────┨◄──────┐                            |
-|                                  │              │                            |
-|                                  │              │                            |
-|                                  │ ┌─────────┐  │                            |
-|              Rec/Filtered        │I│         │O │                Regulated   |
-|                 Input○───────────●─┤   IC1   ├──●─────●─────●───○  Output    |
-|                                  │ └────┬────┘  │     │     │                |
-|                                  │     G│       ╲     │     │                |
-)",
-     R"(
-|           ━┷━C1   │    R1 ╱  C2━┷━    ┷  D2            |
-|           ━┯━     │       ╲    ━┯━    ▲                |
-|            │      │       ╱     │     │                |
-|           ─┴─     │       │    ─┴─   ─┴─               |
-|            ═      ●───────┘     ═     ═                |
-|                   │                                    |
-|                   ╲                                    |
-|                   ╱                                    |
-|                R2 ╲◄─┐                                 |
-|                   ╱  │                                 |
-|                   ●──┘                                 |
-|                  ─┴─                                   |
-|                   ═                                    |
-)"},
-    {"adjustable-pass",
-     R"(
-|                           Q1                                                 |
-|          ┌──────────────►╲ ╱────────────────────┐                            |
-|          │              (━┯━)                   │                            |
-|          │                │                     │                            |
-|          │                │                     │                            |
-|          │                │                     │                            |
-|          │                │        ┌─────────┐  │                            |
-|          │                │       I│         │O │                Regulated   |
-| Rec/ ○───●───╲╱╲╱╲╱╲╱─────●──────●─┤   IC1   ├──●─────●─────●───○  Output    |
-|Filtered         R3        │      │ └────┬────┘  │     │     │                |
-| Input                     │      │     G│       ╲     │     │                |
-)",
-     R"(
-|  D1 ┷     ━┷━C1   │    R1 ╱  C2━┷━    ┷  D2            |
-|     ▲     ━┯━     │       ╲    ━┯━    ▲                |
-|     │      │      │       ╱     │     │                |
-|    ─┴─    ─┴─     │       │    ─┴─   ─┴─               |
-|     ═      ═      ●───────┘     ═     ═                |
-|                   │                                    |
-|                   ╲                                    |
-|                   ╱                                    |
-|                R2 ╲◄─┐                                 |
-|                   ╱  │                                 |
-|                   ●──┘                                 |
-|                  ─┴─                                   |
-|                   ═                                    |
-)"},
-};
-
-TerminalFrame result_frame(const Design& design) {
-  testing::Stage stage(design.record, "{Enter}");
-  TerminalFrame frame;
-  stage.host.on_entry = [&](const Screen& screen) { frame = line_art_frame(screen); };
-  stage.draw(design.adjustable);
-  stage.list(design.adjustable);
-  return frame;
-}
-
 void expect_block(const TerminalFrame& frame, std::string_view name, std::string_view block, int first_row,
                   int first_column) {
   const std::vector<std::string> rows = block_rows(block);
-  ASSERT_FALSE(rows.empty());
+  ASSERT_FALSE(rows.empty()) << name;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = first_row + static_cast<int>(i);
     EXPECT_EQ(cells(frame, row, first_column, static_cast<int>(glyph_count(rows[i]))), rows[i])
@@ -243,15 +50,273 @@ void expect_block(const TerminalFrame& frame, std::string_view name, std::string
   }
 }
 
-TEST(LineArtCells, EverySchematicReadsAsWiresFiguresAndText) {
+// The cells around one part of a result screen, from its top left cell on.
+struct Region {
+  std::string_view part;
+  int row;
+  int column;
+  std::string_view block;
+};
+
+// Parts that several of the six pictures draw alike.
+constexpr Region d1_over_regulator_positive{"D1", 6, 40, R"(
+|   D1   |
+|        |
+|───┨◀───|
+)"};
+constexpr Region d1_over_regulator_negative{"D1", 6, 40, R"(
+|   D1   |
+|        |
+|───▶┠───|
+)"};
+constexpr Region input_through_r1{"the input", 12, 1, R"(
+|│          │|
+|│ Rec/ ○───●|
+|│Filtered   |
+|│ Input     |
+)"};
+constexpr Region q1_pnp{"Q1", 4, 24, R"(
+|           |
+|  ╭  Q1 ╮  |
+|──┼◢╲▂╱─┼──|
+|  ╰──┼──╯  |
+|     │     |
+)"};
+constexpr Region d1_to_ground_positive{"D1", 13, 24, R"(
+|─────●──|
+|     │  |
+|     │  |
+|  D1╺┷╸ |
+|    ╱▲╲ |
+|     │  |
+|    ═╧═ |
+|     ▔  |
+)"};
+constexpr Region c1{"C1", 15, 34, R"(
+|  │    |
+| ╺┷╸C1 |
+| ╺┯╸   |
+|  │    |
+| ═╧═   |
+|  ▔    |
+)"};
+constexpr Region regulator_ground{"the regulator's ground", 15, 41, R"(
+| G│  |
+|  │  |
+|  │  |
+|  │  |
+| ═╧═ |
+|  ▔  |
+)"};
+constexpr Region c2_fixed{"C2", 15, 46, R"(
+|     │  |
+| C2 ╺┷╸ |
+|    ╺┯╸ |
+|     │  |
+|    ═╧═ |
+|     ▔  |
+)"};
+constexpr Region d2_fixed_positive{"D2", 14, 55, R"(
+|  │     |
+|  │     |
+| ╺┷╸ D2 |
+| ╱▲╲    |
+|  │     |
+| ═╧═    |
+|  ▔     |
+)"};
+constexpr Region d2_fixed_negative{"D2", 14, 55, R"(
+|  │     |
+| ╲▼╱    |
+| ╺┯╸ D2 |
+|  │     |
+|  │     |
+| ═╧═    |
+|  ▔     |
+)"};
+// The parts list stands inset in the frame: its lines run along its black,
+// and the frame's bottom line runs on under it, apart.
+constexpr Region fixed_list_top{"the parts list", 17, 1, R"(
+|│                        |
+|│▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁  |
+)"};
+constexpr Region fixed_list_foot{"the parts list", 28, 1, R"(
+|│▏     │              ▕  |
+|└────────────────────────|
+)"};
+constexpr Region adjustable_list_top{"the parts list", 16, 1, R"(
+|│▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁▁   |
+|│▏Input │  18 vdc   ▏  |
+)"};
+constexpr Region adjustable_list_foot{"the parts list", 27, 1, R"(
+|│▏      │           ▏  |
+|│▏      │           ▏  |
+|└──────────────────────|
+)"};
+constexpr Region r1_adjustable{"R1", 15, 47, R"(
+|    ╲ |
+| R1 ╱ |
+|    ╲ |
+|    ╱ |
+|    │ |
+|────┘ |
+)"};
+constexpr Region c2_adjustable{"C2", 15, 53, R"(
+|    │  |
+| C2╺┷╸ |
+|   ╺┯╸ |
+|    │  |
+|   ═╧═ |
+|    ▔  |
+)"};
+constexpr Region d2_adjustable{"D2", 14, 61, R"(
+|  │     |
+|  │     |
+| ╺┷╸ D2 |
+| ╱▲╲    |
+|  │     |
+| ═╧═    |
+|  ▔     |
+)"};
+// R2's ground stands a row higher, clear of the frame's bottom line.
+constexpr Region r2{"R2", 20, 38, R"(
+|     ●─────|
+|     │     |
+|     ╲     |
+|     ╱     |
+|  R2 ╲◄─┐  |
+|     ╱  │  |
+|     ●──┘  |
+|    ═╧═    |
+|     ▔     |
+|───────────|
+)"};
+
+struct Expected {
+  std::string_view design;
+  std::vector<Region> regions;
+};
+
+const Expected expected[] = {
+    {"fixed-positive",
+     {d1_over_regulator_positive,
+      {"the input", 12, 10, R"(
+|  Rec/filtered    |
+|     Input    ○───|
+)"},
+      c1, regulator_ground, c2_fixed, d2_fixed_positive, fixed_list_top, fixed_list_foot}},
+    {"fixed-positive-pass",
+     {input_through_r1, q1_pnp, d1_to_ground_positive, c1, regulator_ground, c2_fixed, d2_fixed_positive,
+      fixed_list_top,
+      {"the parts list", 28, 1, R"(
+|│▏Q1   │   2N3791     ▕  |
+|└────────────────────────|
+)"}}},
+    {"fixed-negative",
+     {d1_over_regulator_negative, c1, regulator_ground, c2_fixed, d2_fixed_negative, fixed_list_top, fixed_list_foot}},
+    {"fixed-negative-pass",
+     {input_through_r1,
+      {"Q1", 4, 24, R"(
+|           |
+|  ╭  Q1 ╮  |
+|──┼◤╲▂╱─┼──|
+|  ╰──┼──╯  |
+|     │     |
+)"},
+      {"D1", 13, 24, R"(
+|─────●──|
+|     │  |
+|    ╲▼╱ |
+|  D1╺┯╸ |
+|     │  |
+|     │  |
+|    ═╧═ |
+|     ▔  |
+)"},
+      c1, regulator_ground, c2_fixed, d2_fixed_negative, fixed_list_top,
+      {"the parts list", 28, 1, R"(
+|│▏Q1   │   2N3055     ▕  |
+|└────────────────────────|
+)"}}},
+    {"adjustable",
+     {d1_over_regulator_positive,
+      // The terminal keeps a cell from the label before it, on its wire.
+      {"the input", 12, 14, R"(
+|  Rec/Filtered|
+|     Input ○──|
+)"},
+      c1, r1_adjustable, c2_adjustable, d2_adjustable, r2, adjustable_list_top, adjustable_list_foot}},
+    {"adjustable-pass",
+     {input_through_r1, q1_pnp, d1_to_ground_positive, c1, r1_adjustable, c2_adjustable, d2_adjustable, r2,
+      adjustable_list_top,
+      {"the parts list", 28, 1, R"(
+|│▏Q1    │  2N3791   ▏  |
+|└──────────────────────|
+)"}}},
+};
+
+// The result screen as it waits for Enter, and the frame made of it then.
+TerminalFrame result_frame(const Design& design, const std::function<void(const Screen&, const TerminalFrame&)>& look =
+                                                     nullptr) {
+  testing::Stage stage(design.record, "{Enter}");
+  TerminalFrame frame;
+  stage.host.on_entry = [&](const Screen& screen) {
+    frame = line_art_frame(screen);
+    if (look) look(screen, frame);
+  };
+  stage.draw(design.adjustable);
+  stage.list(design.adjustable);
+  return frame;
+}
+
+TEST(LineArtCells, EachPartOfEverySchematicStandsAsDrawn) {
   const std::vector<Design> designs = testing::six_designs();
   ASSERT_EQ(designs.size(), std::size(expected));
   for (std::size_t i = 0; i < designs.size(); ++i) {
     ASSERT_EQ(designs[i].name, expected[i].design);
     const TerminalFrame frame = result_frame(designs[i]);
     ASSERT_EQ(frame.rows, 30);
-    expect_block(frame, expected[i].design, expected[i].above_panel, 5, 2);
-    expect_block(frame, expected[i].design, expected[i].beside_panel, 16, 24);
+    for (const Region& region : expected[i].regions) {
+      expect_block(frame, std::string(expected[i].design) + ", " + std::string(region.part), region.block, region.row,
+                   region.column);
+    }
+  }
+}
+
+// Whether a character's ink reaches the left (or right) side of its cell.
+bool reaches_side(char32_t glyph, bool left_side) {
+  static constexpr std::u32string_view both = U"─━┷┯┴┬┼═╧╲╱▁▔▂▲▼◀▶○";
+  static constexpr std::u32string_view left_only = U"┤┘┐┨╸╴▏◤╮╯";
+  static constexpr std::u32string_view right_only = U"├└┌┠╺╶▕◢╭╰";
+  if (both.find(glyph) != std::u32string_view::npos) return true;
+  return (left_side ? left_only : right_only).find(glyph) != std::u32string_view::npos;
+}
+
+// A label keeps at least half a cell from the parts and lines beside it:
+// nothing drawn next to it reaches across to it.
+TEST(LineArtCells, NoPartTouchesALabel) {
+  for (const Design& design : testing::six_designs()) {
+    result_frame(design, [&](const Screen& screen, const TerminalFrame& frame) {
+      const auto label = [&](int row, int column) {
+        const std::uint8_t code = screen.code_at(row, column);
+        return code != 0 && code != ' ';
+      };
+      for (int row = 1; row <= frame.rows; ++row) {
+        for (int column = 1; column <= TerminalFrame::columns; ++column) {
+          if (!label(row, column)) continue;
+          if (column > 1 && screen.code_at(row, column - 1) == 0) {
+            EXPECT_FALSE(reaches_side(frame.at(row, column - 1).glyph, false))
+                << design.name << ": row " << row << ", left of column " << column << ": "
+                << cells(frame, row, column - 1, 2);
+          }
+          if (column < TerminalFrame::columns && screen.code_at(row, column + 1) == 0) {
+            EXPECT_FALSE(reaches_side(frame.at(row, column + 1).glyph, true))
+                << design.name << ": row " << row << ", right of column " << column << ": "
+                << cells(frame, row, column, 2);
+          }
+        }
+      }
+    });
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "screen/cp437.h"
@@ -234,12 +235,18 @@ LineStroke within_panel(const LineStroke& s, const Panel& p) {
 // Writes figures' characters over the lines.
 class Stamper {
  public:
-  Stamper(TerminalFrame& frame, const Grounds& grounds, const Grid& lines)
-      : frame_(frame), grounds_(grounds), lines_(lines) {}
+  Stamper(TerminalFrame& frame, const Grounds& grounds, const Grid& lines, const Screen& screen)
+      : frame_(frame), grounds_(grounds), lines_(lines), screen_(screen) {}
 
   // Whether a line of the drawing passes through the cell.
   bool has_line(int row, int column) const {
     return Grid::inside(row, column) && lines_.sides[static_cast<std::size_t>(row * columns + column)] != 0;
+  }
+  // Whether text was written into the cell: a label, which parts keep clear of.
+  bool has_text(int row, int column) const {
+    if (!Grid::inside(row, column)) return false;
+    const std::uint8_t code = screen_.code_at(row + 1, column + 1);
+    return code != 0 && code != ' ';
   }
 
   void put(int row, int column, char32_t glyph, std::uint8_t ink) {
@@ -247,11 +254,19 @@ class Stamper {
     frame_.at(row + 1, column + 1) =
         TerminalCell{glyph, Pen{CellColour::palette(ink), CellColour::palette(ground_at(grounds_, row, column)), false}};
   }
+  // A row of characters from `column` on, one cell each; a blank leaves its cell as it is.
+  void put_row(int row, int column, std::u32string_view glyphs, std::uint8_t ink) {
+    for (char32_t glyph : glyphs) {
+      if (glyph != U' ') put(row, column, glyph, ink);
+      ++column;
+    }
+  }
 
  private:
   TerminalFrame& frame_;
   const Grounds& grounds_;
   const Grid& lines_;
+  const Screen& screen_;
 };
 
 void stamp_panel(Stamper& out, const Panel& p, const LineArt& art) {
@@ -294,6 +309,11 @@ int top_bar_row(const LineArt& art, std::size_t figure, int otherwise) {
   return top < 0 ? otherwise : row_of(top);
 }
 
+// The characters of the figures. The lines are a cell apart, so a figure's
+// parts are drawn to touch across the edges of their cells: a triangle's
+// slopes run from corner to corner, a bar or plate meets its lead in one
+// character, and the half lines ╺ ╸ end a plate or bar in the middle of a
+// cell, which keeps half a cell between it and a label beside it.
 void stamp_figure(Stamper& out, const LineArt& art, std::size_t index, const Figure* transistor) {
   const Figure& f = art.figures[index];
   const int row = row_of(f.y);
@@ -305,45 +325,49 @@ void stamp_figure(Stamper& out, const LineArt& art, std::size_t index, const Fig
     case FigureKind::junction_dot:
       out.put(row, column, U'●', ink);
       return;
-    case FigureKind::terminal:
-      out.put(row, column, U'○', ink);
+    case FigureKind::terminal: {
+      // A terminal beside a label stands one cell further along its wire.
+      int at = column;
+      if (out.has_text(row, column - 1) && out.has_line(row, column + 1) && !out.has_text(row, column + 1)) {
+        at = column + 1;
+      } else if (out.has_text(row, column + 1) && out.has_line(row, column - 1) && !out.has_text(row, column - 1)) {
+        at = column - 1;
+      }
+      out.put(row, at, U'○', ink);
       return;
+    }
     case FigureKind::ground: {
-      // Three bars narrowing downwards: a wide one the lead ends on, a double
-      // one below; one row higher where a line runs just below.
+      // The lead ends on a double bar, the short third bar just under it: one
+      // joined column, as ⏚ would be. One row higher where a line runs just below.
       const int top = out.has_line(row + 1, column) ? row - 1 : row;
-      out.put(top, column - 1, U'─', ink);
-      out.put(top, column, U'┴', ink);
-      out.put(top, column + 1, U'─', ink);
-      out.put(top + 1, column, U'═', ink);
+      out.put_row(top, column - 1, U"═╧═", ink);
+      out.put(top + 1, column, U'▔', ink);
       return;
     }
     case FigureKind::capacitor: {
       // Two heavy plates, one row each, the leads meeting them from above and below.
       const int plate = top_bar_row(art, index, row + 3);
-      out.put(plate, column - 1, U'━', ink);
-      out.put(plate, column, U'┷', ink);
-      out.put(plate, column + 1, U'━', ink);
-      out.put(plate + 1, column - 1, U'━', ink);
-      out.put(plate + 1, column, U'┯', ink);
-      out.put(plate + 1, column + 1, U'━', ink);
+      out.put_row(plate, column - 1, U"╺┷╸", ink);
+      out.put_row(plate + 1, column - 1, U"╺┯╸", ink);
       return;
     }
+    // A diode standing upright is a triangle three cells wide, its slopes
+    // meeting at the bar, and a bar across the lead; the bar keeps the row of
+    // the label beside it, the triangle takes the free row next to it.
     case FigureKind::diode_up:
-      out.put(row, column, U'┷', ink);
-      out.put(row + 1, column, U'▲', ink);
+      out.put_row(row, column - 1, U"╺┷╸", ink);
+      out.put_row(row + 1, column - 1, U"╱▲╲", ink);
       return;
     case FigureKind::diode_down:
-      out.put(row, column, U'▼', ink);
-      out.put(row + 1, column, U'┯', ink);
+      out.put_row(row - 1, column - 1, U"╲▼╱", ink);
+      out.put_row(row, column - 1, U"╺┯╸", ink);
       return;
+    // Lying in a wire, a diode is the full triangle against the heavy bar.
     case FigureKind::diode_left:
-      out.put(row, column - 1, U'┨', ink);
-      out.put(row, column, U'◄', ink);
+      out.put_row(row, column - 1, U"┨◀", ink);
       return;
     case FigureKind::diode_right:
-      out.put(row, column - 1, U'►', ink);
-      out.put(row, column, U'┠', ink);
+      out.put_row(row, column - 1, U"▶┠", ink);
       return;
     case FigureKind::resistor: {
       const Box zigzag = slanted_extent(art, index);
@@ -368,22 +392,20 @@ void stamp_figure(Stamper& out, const LineArt& art, std::size_t index, const Fig
       out.put(row, column, U'◄', ink);
       return;
     case FigureKind::transistor:
-      // Emitter and collector slanting down to the base bar, the base lead
-      // leaving it downwards, the envelope as brackets either side.
-      out.put(row - 1, column - 1, U'╲', ink);
-      out.put(row - 1, column, U' ', ink);
-      out.put(row - 1, column + 1, U'╱', ink);
-      out.put(row - 1, column + 2, U'─', ink);
-      out.put(row, column - 2, U'(', ink);
-      out.put(row, column - 1, U'━', ink);
-      out.put(row, column, U'┯', ink);
-      out.put(row, column + 1, U'━', ink);
-      out.put(row, column + 2, U')', ink);
+      // Emitter and collector slope down from the wire to meet the base bar
+      // between their feet, and the base lead leaves the bar downwards. The
+      // envelope is a rounded outline the wire crosses either side, open at
+      // the top where the label stands, the base lead passing out through
+      // its bottom.
+      out.put_row(row - 2, column - 3, U"╭     ╮", ink);
+      out.put_row(row - 1, column - 3, U"┼ ╲▂╱─┼", ink);
+      out.put_row(row, column - 3, U"╰──┼──╯", ink);
       return;
     case FigureKind::emitter_in:
     case FigureKind::emitter_out: {
-      // On the emitter lead just outside the envelope, pointing in or out.
-      const char32_t arrow = f.kind == FigureKind::emitter_in ? U'►' : U'◄';
+      // On the emitter lead where it leaves the wire, pointing along the lead
+      // in towards the base or out, away from it.
+      const char32_t arrow = f.kind == FigureKind::emitter_in ? U'◢' : U'◤';
       if (transistor) {
         out.put(row_of(transistor->y) - 1, column_of(transistor->x) - 2, arrow, ink);
       } else {
@@ -480,7 +502,7 @@ TerminalFrame line_art_frame(const Screen& screen) {
   for (const Figure& f : art.figures) {
     if (f.kind == FigureKind::transistor) transistor = &f;
   }
-  Stamper stamper(frame, grounds, grid);
+  Stamper stamper(frame, grounds, grid, screen);
   for (const Panel& panel : panels) stamp_panel(stamper, panel, art);
   for (std::size_t i = 0; i < art.figures.size(); ++i) stamp_figure(stamper, art, i, transistor);
   lay_text_cells(screen, frame);
