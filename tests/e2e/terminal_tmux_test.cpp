@@ -39,14 +39,19 @@ std::string quoted(const std::string& text) {
 
 bool tmux_missing() { return std::system("tmux -V >/dev/null 2>&1") != 0; }
 
-// One cell of a captured pane: its character and the PC colours it shows.
+// A colour sent as 24-bit RGB, told apart from the 16 PC colours.
+constexpr int direct(int rgb) { return 0x1000000 | rgb; }
+
+// One cell of a captured pane: its character and the colours it shows, PC
+// colour numbers or direct().
 struct Shown {
   std::string glyph = " ";
   int foreground = 7;
   int background = 0;
 };
 
-// capture-pane -e -p: text with SGR sequences, 16-colour codes here.
+// capture-pane -e -p: text with SGR sequences, 16-colour codes, or 24-bit
+// ones where the program sent those.
 std::vector<std::vector<Shown>> parse_capture(const std::string& text) {
   // ANSI colour order to PC colour order.
   static constexpr std::array<int, 8> pc_of_ansi = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -69,8 +74,13 @@ std::vector<std::vector<Shown>> parse_capture(const std::string& text) {
           if (text[k] >= '0' && text[k] <= '9') value = value * 10 + (text[k] - '0');
           else { params.push_back(value); value = 0; }
         }
-        for (int p : params) {
-          if (p == 0) pen = Shown{};
+        for (std::size_t k = 0; k < params.size(); ++k) {
+          const int p = params[k];
+          if ((p == 38 || p == 48) && k + 4 < params.size() && params[k + 1] == 2) {
+            (p == 38 ? pen.foreground : pen.background) =
+                direct((params[k + 2] << 16) | (params[k + 3] << 8) | params[k + 4]);
+            k += 4;
+          } else if (p == 0) pen = Shown{};
           else if (p >= 30 && p <= 37) pen.foreground = pc_of_ansi[static_cast<std::size_t>(p - 30)];
           else if (p >= 90 && p <= 97) pen.foreground = 8 + pc_of_ansi[static_cast<std::size_t>(p - 90)];
           else if (p == 39) pen.foreground = 7;
@@ -106,10 +116,11 @@ class Pane {
     if (!socket_path.empty()) fs::remove(socket_path, ignored);
   }
 
-  void start(const std::string& arguments, const std::string& term = "tmux-256color") {
-    // COLORTERM empty: the 16 ANSI colours, which capture-pane gives back as they were sent.
-    const std::string program = "env TERM=" + term + " COLORTERM= " + quoted(QN_EXECUTABLE) + " " + arguments +
-                                "; echo QN_EXIT=$?; sleep 60";
+  // COLORTERM empty: the 16 ANSI colours; capture-pane gives back the colours as they were sent.
+  void start(const std::string& arguments, const std::string& term = "tmux-256color",
+             const std::string& colorterm = "") {
+    const std::string program = "env TERM=" + term + " COLORTERM=" + colorterm + " " + quoted(QN_EXECUTABLE) + " " +
+                                arguments + "; echo QN_EXIT=$?; sleep 60";
     tmux("-f /dev/null new-session -d -x 80 -y 30 " + quoted(program));
     tmux("set-option -g status off");
   }
@@ -179,6 +190,18 @@ int column_of(const std::string& row_text, const std::string& text) {
     if ((static_cast<unsigned char>(row_text[i]) & 0xc0) != 0x80) ++column;
   }
   return column;
+}
+
+// `count` cells of row `r` of a pane from column `from` on.
+std::string cells_of(Pane& pane, int r, int from, int count) {
+  const auto all = pane.cells();
+  std::string out;
+  if (r - 1 >= static_cast<int>(all.size())) return out;
+  const auto& row = all[static_cast<std::size_t>(r - 1)];
+  for (int c = from; c < from + count && c - 1 < static_cast<int>(row.size()); ++c) {
+    out += row[static_cast<std::size_t>(c - 1)].glyph;
+  }
+  return out;
 }
 
 // What an entry line holds: the text after its "=", without the blanks around it.
@@ -287,6 +310,35 @@ TEST_F(TerminalInTmux, AdjustableDesignWithInsertAndCtrlLeft) {
   ASSERT_TRUE(pane.wait_for("Make a selection from the MAIN MENU")) << pane.text();
   pane.keys("4 Enter");
   pane.expect_restored(0);
+}
+
+// Inside tmux the result picture is characters: D1 a triangle against its
+// bar, Q1 in its envelope with the arrow on its emitter, in the picture's own
+// colours where COLORTERM says the terminal has 24-bit colour.
+TEST_F(TerminalInTmux, TheResultAsSymbolsInThePictureColours) {
+  const struct {
+    const char* colorterm;
+    int blue, white, black, yellow;
+  } cases[] = {{"truecolor", direct(0x0000aa), direct(0xffffff), direct(0x000000), direct(0xffff55)},
+               {"24bit", direct(0x0000aa), direct(0xffffff), direct(0x000000), direct(0xffff55)},
+               {"", 1, 15, 0, 14}};
+  for (const auto& [colorterm, blue, white, black, yellow] : cases) {
+    Pane result;
+    result.start("--drive-c " + quoted(drive_c.string()) + " --keys '{Enter}2{Enter}-12{Enter}2{Enter}'",
+                 "tmux-256color", colorterm);
+    ASSERT_TRUE(result.wait_for("Press <ENTER> to return to the MAIN MENU.", 10000ms)) << result.text();
+    EXPECT_EQ(cells_of(result, 5, 26, 7), "╭  Q1 ╮") << colorterm;
+    EXPECT_EQ(cells_of(result, 6, 26, 7), "┼◤╲▂╱─┼") << colorterm;
+    EXPECT_EQ(cells_of(result, 15, 28, 3), "╲▼╱") << colorterm;
+    EXPECT_EQ(cells_of(result, 16, 26, 5), "D1╺┯╸") << colorterm;
+    const Shown bar = result.at(16, 29);
+    EXPECT_EQ(bar.foreground, white) << colorterm;
+    EXPECT_EQ(bar.background, blue) << colorterm;
+    const Shown label = result.at(16, 26);
+    EXPECT_EQ(label.foreground, white) << colorterm;
+    EXPECT_EQ(label.background, black) << colorterm;
+    EXPECT_EQ(result.at(19, 3).foreground, yellow) << colorterm;  // the parts list
+  }
 }
 
 TEST_F(TerminalInTmux, CtrlCAtAnEntryEndsTheRunAndRestoresTheTerminal) {
