@@ -42,6 +42,8 @@ constexpr const char* design_help =
     "  --vout V          the output voltage, a plain number of volts\n"
     "  --iload A         the most load current, a plain number of amperes\n"
     "  --format FORMAT   text (the default) or json\n"
+    "  --color WHEN      auto (the default: on a terminal, unless NO_COLOR is set and not\n"
+    "                    empty or TERM is dumb), always or never\n"
     "  --picture FILE    also write the result screen as a PNG picture\n"
     "  --drive-c DIR     the directory that stands for drive C: (the adjustable design reads\n"
     "                    C:\\KALDORIN\\POTARRAY.DAT there); default as for the interactive program\n"
@@ -88,12 +90,17 @@ constexpr const char* design_help =
     "  8  standard output could not be written\n";
 
 // Colour and wrapping for a person at a terminal; plain lines for a file or a pipe.
-TextStyle text_style() {
+// Colour as --color asks: by default only for a terminal that shows colour
+// and when NO_COLOR is unset or empty, as its convention has it.
+TextStyle text_style(ColourChoice choice) {
   TextStyle style;
-  if (::isatty(STDOUT_FILENO) != 1) return style;
-  style.colour = std::getenv("NO_COLOR") == nullptr;
+  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  const char* no_colour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  const bool colour_terminal = terminal && !(no_colour && *no_colour) && !(term && std::string_view(term) == "dumb");
+  style.colour = choice == ColourChoice::always || (choice == ColourChoice::automatic && colour_terminal);
   struct winsize size {};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) style.columns = size.ws_col;
+  if (terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) style.columns = size.ws_col;
   return style;
 }
 
@@ -167,7 +174,7 @@ int run_design_command(const std::vector<std::string>& arguments,
   }
 
   const std::string report = request.format == OutputFormat::json ? design_report_json(request, outcome)
-                                                                   : design_report_text(request, outcome, text_style());
+                                                                   : design_report_text(request, outcome, text_style(request.colour));
   if (!write_standard_output(report)) {
     return command_error("design", exit_status::output_failed, "cannot write to standard output");
   }

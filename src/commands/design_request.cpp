@@ -21,6 +21,7 @@ const std::set<std::string, std::less<>> design_options = {
     "--pot-table", "--ambient", "--mains-hz", "--mains-tolerance", "--pot-tolerance",
     "--spice",     "--ripple",  "--transformer", "--transformer-va", "--regulation",
     "--regulator", "--transistor", "--bridge",    "--suggest",        "--plot",
+    "--color",
 };
 const std::set<std::string, std::less<>> design_flags = {"--simulate"};
 
@@ -205,6 +206,17 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   };
   std::optional<OutputTarget> picture_place;
   std::optional<OutputTarget> spice_place;
+  if (const auto colour = given.value("--color")) {
+    if (*colour == "auto") {
+      request.colour = ColourChoice::automatic;
+    } else if (*colour == "always") {
+      request.colour = ColourChoice::always;
+    } else if (*colour == "never") {
+      request.colour = ColourChoice::never;
+    } else {
+      return failure("--color " + quoted_value(*colour) + " is not accepted: give auto, always or never");
+    }
+  }
   if (const auto picture = given.value("--picture")) {
     const auto checked = place("--picture", *picture);
     if (const auto* message = std::get_if<std::string>(&checked)) return failure(*message);

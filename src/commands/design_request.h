@@ -12,6 +12,7 @@
 namespace qn {
 
 enum class OutputFormat { text, json };
+enum class ColourChoice { automatic, always, never };
 
 // Everything `quarnelis design` was asked for, checked.
 struct DesignRequest {
@@ -19,6 +20,7 @@ struct DesignRequest {
   float vout = 0;
   float iload = 0;
   OutputFormat format = OutputFormat::text;
+  ColourChoice colour = ColourChoice::automatic;
   std::optional<std::filesystem::path> picture;
   std::optional<std::filesystem::path> spice;  // the netlist's file; "-" for standard output
   bool simulate = false;

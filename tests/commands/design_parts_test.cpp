@@ -142,5 +142,22 @@ TEST_F(DesignParts, ThePlotIsWrittenAsItsNameSays) {
   EXPECT_FALSE(fs::exists(drive.path() / "both.png"));
 }
 
+// Colour is for a terminal unless asked for: --color always gives it to a
+// pipe, never takes it from anything, and another word is refused.
+TEST_F(DesignParts, ColourAsAsked) {
+  const std::vector<std::string> twelve = {"positive", "--vout", "12", "--iload", "0.5"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = twelve;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return design(arguments);
+  };
+  EXPECT_EQ(with({}).out.find("\x1b["), std::string::npos);  // a pipe, by default none
+  EXPECT_NE(with({"--color", "always"}).out.find("\x1b[32mpass\x1b[0m  transformer"), std::string::npos);
+  EXPECT_EQ(with({"--color", "never"}).out.find("\x1b["), std::string::npos);
+  const auto refused = with({"--color", "sometimes"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--color 'sometimes' is not accepted: give auto, always or never"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qn
