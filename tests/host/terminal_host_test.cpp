@@ -43,6 +43,16 @@ class TerminalHostOnPty : public ::testing::Test {
 
   // What the program wrote, waiting up to `wait` for the first bytes.
   std::string output(std::chrono::milliseconds wait = std::chrono::milliseconds(200)) { return pty->output(wait); }
+  // What the program wrote until `wanted` is in it, or `limit` has passed:
+  // a draw may come in more than one write.
+  std::string output_until(std::string_view wanted, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string seen;
+    while (seen.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      seen += pty->output(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    }
+    return seen;
+  }
   void type(std::string_view bytes) { ASSERT_TRUE(pty->type(bytes)); }
   bool cooked() { return pty->cooked(); }
   int emulator() const { return pty->emulator(); }
@@ -228,7 +238,7 @@ TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
       }
     }
     ChildReaper reaper{child};
-    ASSERT_NE(output(std::chrono::milliseconds(2000)).find("HELLO"), std::string::npos) << c.what;
+    ASSERT_NE(output_until("HELLO").find("HELLO"), std::string::npos) << c.what;
     if (c.typed) {
       type("");
     } else {
@@ -244,7 +254,7 @@ TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
 
     ::kill(child, SIGCONT);
     ASSERT_EQ(wait_for_child(child, &status, WCONTINUED), child) << c.what << ": the child did not continue";
-    const std::string again = output(std::chrono::milliseconds(2000));
+    const std::string again = output_until("HELLO");
     EXPECT_NE(again.find("\x1b[?1049h"), std::string::npos) << c.what;
     EXPECT_NE(again.find("HELLO"), std::string::npos) << c.what << ": not drawn again";
     EXPECT_FALSE(cooked()) << c.what;
