@@ -20,6 +20,16 @@ inline std::string file_text(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The check of a JSON report with this id (a failure, and null, when there is none).
+inline const nlohmann::json& check_of(const nlohmann::json& report, const std::string& id) {
+  for (const nlohmann::json& check : report["checks"]) {
+    if (check["id"] == id) return check;
+  }
+  static const nlohmann::json missing;
+  ADD_FAILURE() << "no check " << id;
+  return missing;
+}
+
 // `quarnelis design` run as a shell user runs it, with a drive C: of its own
 // that holds the standard table, and no colour.
 class DesignCommandRun : public ::testing::Test {

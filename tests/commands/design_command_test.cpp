@@ -32,14 +32,7 @@ using testing::file_text;
 
 class DesignCommand : public testing::DesignCommandRun {};
 
-const json& check_of(const json& report, const std::string& id) {
-  for (const json& check : report["checks"]) {
-    if (check["id"] == id) return check;
-  }
-  static const json missing;
-  ADD_FAILURE() << "no check " << id;
-  return missing;
-}
+using testing::check_of;
 
 TEST_F(DesignCommand, TheWorkedExamplesFigureByFigure) {
   struct Figure {

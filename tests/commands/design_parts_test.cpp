@@ -21,14 +21,7 @@ using testing::file_text;
 
 class DesignParts : public testing::DesignCommandRun {};
 
-const json& check_of(const json& report, const std::string& id) {
-  for (const json& check : report["checks"]) {
-    if (check["id"] == id) return check;
-  }
-  static const json missing;
-  ADD_FAILURE() << "no check " << id;
-  return missing;
-}
+using testing::check_of;
 
 TEST_F(DesignParts, ChosenPartsAreTheDesignsEverywhere) {
   // The tables choose a 78H12 for 12 V 5 A, which no heatsink keeps cool.
