@@ -11,6 +11,7 @@
 #include "commands/design_report.h"
 #include "commands/design_request.h"
 #include "commands/design_run.h"
+#include "commands/plot_rendering.h"
 #include "commands/result_picture.h"
 #include "commands/standard_output.h"
 #include "host/snapshot/atomic_file.h"
@@ -140,7 +141,7 @@ int run_design_command(const std::vector<std::string>& arguments,
                                 shortest_decimal(request.vout) + " V " + shortest_decimal(request.iload) + " A, " +
                                 std::string(outcome.model.regulator->part) +
                                 (outcome.model.transistor ? " and " + std::string(outcome.model.transistor->part) : "");
-      plot = render_plot(supply_plot(outcome.model, outcome.verdict, words), request.plot_format);
+      plot = render_plot_in_module(supply_plot(outcome.model, outcome.verdict, words), request.plot_format);
       outputs.push_back(OutputFile::holding(*request.plot, plot));
     }
     write_files_together(outputs);

@@ -44,6 +44,31 @@ std::string where_else(DisplayModule module) {
 
 }  // namespace
 
+void* load_program_module(const std::string& file, std::string& reason) {
+  // Never a path relative to the working directory: a module is code the program runs.
+  std::vector<std::filesystem::path> directories;
+  const std::filesystem::path beside = program_directory();
+  if (!beside.empty()) {
+    directories.push_back(beside);
+    directories.push_back((beside / QN_MODULE_DIR_FROM_PROGRAM).lexically_normal());
+  } else {
+    directories.push_back(QN_MODULE_DIR);
+  }
+  const std::filesystem::path installed = directories.back();
+  reason.clear();
+  for (const std::filesystem::path& directory : directories) {
+    const std::filesystem::path candidate = directory / file;
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(candidate, failed)) continue;
+    // Never closed: the module's code must outlive what it made, which lives until exit.
+    if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    const char* message = ::dlerror();
+    reason = message ? message : "it cannot be loaded";
+  }
+  if (reason.empty()) reason = "no " + file + " beside the program or in " + installed.string();
+  return nullptr;
+}
+
 std::string display_module_file(DisplayModule module) {
   return module == DisplayModule::window ? "quarnelis-window.so" : "quarnelis-terminal.so";
 }
@@ -56,31 +81,10 @@ std::unique_ptr<RestorableHost> open_display_module(DisplayModule module, std::v
             (module == DisplayModule::window ? "window" : "terminal") + " display); " + where_else(module);
     return nullptr;
   }
-  // Never a path relative to the working directory: a module is code the program runs.
-  std::vector<std::filesystem::path> directories;
-  const std::filesystem::path beside = program_directory();
-  if (!beside.empty()) {
-    directories.push_back(beside);
-    directories.push_back((beside / QN_MODULE_DIR_FROM_PROGRAM).lexically_normal());
-  } else {
-    directories.push_back(QN_MODULE_DIR);
-  }
-  const std::filesystem::path installed = directories.back();
-  void* handle = nullptr;
   std::string reason;
-  for (const std::filesystem::path& directory : directories) {
-    const std::filesystem::path candidate = directory / file;
-    std::error_code failed;
-    if (!std::filesystem::is_regular_file(candidate, failed)) continue;
-    // Never closed: the host's code must outlive the host, which lives until exit.
-    handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle) break;
-    const char* message = ::dlerror();
-    reason = message ? message : "it cannot be loaded";
-  }
+  void* handle = load_program_module(file, reason);
   if (!handle) {
-    if (reason.empty())
-      reason = "this display is not installed: no " + file + " beside the program or in " + installed.string();
+    if (reason.starts_with("no ")) reason = "this display is not installed: " + reason;
     error = what_cannot_open(module) + " (" + reason + "); " + where_else(module);
     return nullptr;
   }

@@ -20,6 +20,10 @@ inline constexpr const char* display_module_entry = "quarnelis_open_display";
 inline constexpr int display_module_interface = 1;
 using DisplayModuleEntry = RestorableHost* (*)(int interface, std::vector<Key>* type_ahead, std::string* error);
 
+// Loads a module of the program: beside it first (the build tree), then in
+// the installed module directory. Null, with `reason` set, when it cannot.
+void* load_program_module(const std::string& file, std::string& reason);
+
 // The module's file name, for messages and for the build.
 std::string display_module_file(DisplayModule module);
 
