@@ -34,6 +34,10 @@ TEST(DeviceAttributes, AnswersAreFoundAmongKeysAndNothingElseIsTaken) {
       {"an arrow key is no answer", "\x1b[A", std::nullopt, false, false, "\x1b[A"},
       {"garbled: left for the key decoder", "\x1b[?6x" "b", std::nullopt, false, false, "\x1b[?6x" "b"},
       {"nothing", "", std::nullopt, false, false, ""},
+      {"the graphics answer first is no key", "\x1b[?2;0;1000;1000S\x1b[?63;4c", std::vector<int>{63, 4}, true, false,
+       ""},
+      {"a failed graphics answer is no key either", "\x1b[?2;3;0S\x1b[?63;4c", std::vector<int>{63, 4}, true, false,
+       ""},
   };
   for (const Case& c : cases) {
     const AttributesScan scan = scan_device_attributes(c.bytes);
@@ -46,6 +50,22 @@ TEST(DeviceAttributes, AnswersAreFoundAmongKeysAndNothingElseIsTaken) {
       EXPECT_EQ(attributes_have_sixels(*scan.answer), c.sixels) << c.what;
     }
   }
+}
+
+TEST(DeviceAttributes, TheGraphicsLimitIsTakenOnlyFromASuccessfulAnswer) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<GraphicsLimit> limit;
+  };
+  const Case cases[] = {
+      {"xterm's default", "\x1b[?2;0;1000;1000S\x1b[?63;4c", GraphicsLimit{1000, 1000}},
+      {"a failure", "\x1b[?2;3;0S\x1b[?63;4c", std::nullopt},
+      {"a zero size", "\x1b[?2;0;0;0S\x1b[?63;4c", std::nullopt},
+      {"the colour registers' answer", "\x1b[?1;0;256S\x1b[?63;4c", std::nullopt},
+      {"none", "\x1b[?63;4c", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scan_device_attributes(c.bytes).graphics_limit, c.limit) << c.what;
 }
 
 // The query on a pseudo-terminal whose far end answers as a test tells it.

@@ -17,18 +17,19 @@ TEST(DisplayChoice, FollowsTheEnvironment) {
       {"truecolor", {"truecolor", "", "xterm-256color", false, false, false, false}, ColourDepth::truecolour,
        std::nullopt},
       {"24bit", {"24bit", "", "xterm", false, false, false, false}, ColourDepth::truecolour, std::nullopt},
-      {"foot has sixels", {"", "", "foot", false, true, false, false}, ColourDepth::ansi16, PixelProtocol::sixels},
-      {"kitty", {"truecolor", "", "xterm-kitty", false, false, true, false}, ColourDepth::truecolour,
+      {"foot says it has sixels", {"", "", "foot", false, false, false, true}, ColourDepth::ansi16,
+       PixelProtocol::sixels},
+      {"kitty", {"truecolor", "", "xterm-kitty", false, true, false, false}, ColourDepth::truecolour,
        PixelProtocol::kitty},
-      {"inside tmux: symbols", {"", "", "tmux-256color", true, true, false, false}, ColourDepth::ansi16, std::nullopt},
-      {"inside screen: symbols", {"", "", "screen.xterm-256color", false, true, false, false}, ColourDepth::ansi16,
+      {"inside tmux: symbols", {"", "", "tmux-256color", true, false, false, true}, ColourDepth::ansi16, std::nullopt},
+      {"inside screen: symbols", {"", "", "screen.xterm-256color", false, false, false, true}, ColourDepth::ansi16,
        std::nullopt},
-      {"asked for pixels in tmux", {"", "pixels", "screen", true, false, false, false}, ColourDepth::ansi16,
-       PixelProtocol::sixels},
-      {"asked for symbols", {"", "symbols", "xterm-kitty", false, false, true, false}, ColourDepth::ansi16,
+      {"asked for pixels in a tmux that passes sixels on", {"", "pixels", "screen", true, false, false, true},
+       ColourDepth::ansi16, PixelProtocol::sixels},
+      {"asked for pixels in a tmux that does not", {"", "pixels", "screen", true, false, false, false},
+       ColourDepth::ansi16, std::nullopt},
+      {"asked for symbols", {"", "symbols", "xterm-kitty", false, true, false, false}, ColourDepth::ansi16,
        std::nullopt},
-      {"xterm -ti vt340 says it has sixels", {"", "", "xterm", false, false, false, false, true}, ColourDepth::ansi16,
-       PixelProtocol::sixels},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -49,22 +50,23 @@ TEST(DisplayChoice, TheTerminalIsAskedOnlyWhereItsAnswerCouldChooseSixels) {
       {"plain xterm", {"", "", "xterm-256color", false, false, false, false}, true},
       {"inside tmux", {"", "", "tmux-256color", true, false, false, false}, false},
       {"inside screen", {"", "", "screen", false, false, false, false}, false},
-      {"kitty is known", {"", "", "xterm-kitty", false, false, true, false}, false},
-      {"chafa knows its sixels", {"", "", "foot", false, true, false, false}, false},
+      {"kitty is known", {"", "", "xterm-kitty", false, true, false, false}, false},
       {"asked for symbols", {"", "symbols", "xterm", false, false, false, false}, false},
-      {"asked for pixels", {"", "pixels", "xterm", false, false, false, false}, false},
+      {"asked for pixels", {"", "pixels", "xterm", false, false, false, false}, true},
+      {"asked for pixels in tmux: does it pass sixels on?", {"", "pixels", "tmux", true, false, false, false}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(worth_asking_attributes(c.environment), c.ask) << c.what;
   std::string error;
   const std::optional<DisplayChoice> forced =
-      choose_display(TerminalEnvironment{"", "pixels", "xterm", false, false, false, false}, error);
+      choose_display(TerminalEnvironment{"", "pixels", "xterm", false, false, false, true}, error);
   ASSERT_TRUE(forced);
   EXPECT_TRUE(forced->pixels_asked_for);
+  EXPECT_EQ(forced->pixels, PixelProtocol::sixels);
 }
 
 TEST(DisplayChoice, UnknownGraphicsSettingIsAnError) {
   std::string error;
-  EXPECT_FALSE(choose_display(TerminalEnvironment{"", "sixel", "xterm", false, true, false, false}, error));
+  EXPECT_FALSE(choose_display(TerminalEnvironment{"", "sixel", "xterm", false, false, false, true}, error));
   EXPECT_NE(error.find("QUARNELIS_GRAPHICS"), std::string::npos);
 }
 

@@ -267,15 +267,27 @@ TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
   }
 }
 
+// Plays a terminal that answers the program's questions at start: reads the
+// whole query (which ends with the attributes request's "c"), then types
+// `answer`.
+std::thread answer_queries(int emulator, std::string answer) {
+  return std::thread([emulator, answer = std::move(answer)] {
+    std::string query;
+    pollfd fd{emulator, POLLIN, 0};
+    while (query.find('c') == std::string::npos && ::poll(&fd, 1, 2000) > 0) {
+      char bytes[64];
+      const ssize_t n = ::read(emulator, bytes, sizeof bytes);
+      if (n <= 0) return;
+      query.append(bytes, static_cast<std::size_t>(n));
+    }
+    [[maybe_unused]] const ssize_t n = ::write(emulator, answer.data(), answer.size());
+  });
+}
+
 // The terminal asked for its attributes: the answer picks sixels, and what
 // was typed meanwhile is read as keys, the answer never.
 TEST_F(TerminalHostOnPty, TheAttributesAnswerChoosesSixelsAndIsNoKey) {
-  std::thread far_end([this] {
-    char query[8];
-    pollfd fd{emulator(), POLLIN, 0};
-    if (::poll(&fd, 1, 2000) <= 0 || ::read(emulator(), query, 3) != 3) return;
-    type("7\x1b[?63;1;4c8");
-  });
+  std::thread far_end = answer_queries(emulator(), "7\x1b[?2;0;1000;1000S\x1b[?63;1;4c8");
   std::string error;
   char term[] = "TERM=xterm";
   char* environment[] = {term, nullptr};
@@ -290,6 +302,66 @@ TEST_F(TerminalHostOnPty, TheAttributesAnswerChoosesSixelsAndIsNoKey) {
   EXPECT_EQ(host->read_key(), Key::character('8'));
   type("9");
   EXPECT_EQ(host->read_key(), Key::character('9'));
+}
+
+// The terminal's answers about sixels against what the result screen becomes:
+// an image no larger than the terminal takes, at the largest scale within
+// that, or symbols with one line about it at exit.
+TEST(TerminalHostSixels, TheAnswersChooseTheScaleOrSymbols) {
+  struct Case {
+    const char* what;
+    testing::TerminalSize size;
+    const char* graphics;  // QUARNELIS_GRAPHICS
+    const char* answer;
+    int width, height;  // the sixel image; 0 x 0: drawn as symbols
+    const char* note;   // on standard error at exit; "" for none
+  };
+  const Case cases[] = {
+      {"xterm at 15 pt with its 1000 x 1000 limit: the picture, not the padding", {80, 30, 1040, 750}, "",
+       "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4c", 840, 618, ""},
+      {"no answer about the limit", {80, 30, 1040, 750}, "", "\x1b[?63;1;4c", 840, 618, ""},
+      {"a failed answer about the limit", {80, 30, 1040, 750}, "", "\x1b[?2;3;0S\x1b[?63;4c", 840, 618, ""},
+      {"a limit that lowers the scale from 2 to 1", {80, 30, 1600, 960}, "", "\x1b[?2;0;1200;1000S\x1b[?63;4c", 1120,
+       720, ""},
+      {"twice the size fits", {80, 30, 1600, 960}, "", "\x1b[?2;0;2000;2000S\x1b[?63;4c", 1440, 960, ""},
+      {"a limit too small even at 1", {80, 30, 1040, 750}, "", "\x1b[?2;0;800;600S\x1b[?63;4c", 0, 0,
+       "quarnelis: the terminal shows sixel images of at most 800 x 600 pixels, and the picture needs 840 x 618 where "
+       "it stands; the pictures were drawn as symbols\n"},
+      {"no sixels in the attributes", {80, 30, 1040, 750}, "", "\x1b[?64;1;2;22c", 0, 0, ""},
+      {"pixels asked for, no sixels reported", {80, 30, 1040, 750}, "pixels", "\x1b[?64;1;2;22c", 0, 0,
+       "quarnelis: QUARNELIS_GRAPHICS=pixels: the terminal did not say it shows sixels; the pictures were drawn as "
+       "symbols\n"},
+  };
+  for (const Case& c : cases) {
+    testing::PseudoTerminal pty(c.size);
+    ASSERT_TRUE(pty.ok());
+    std::thread far_end = answer_queries(pty.emulator(), c.answer);
+    TerminalEnvironment environment;
+    environment.term = "xterm";
+    environment.graphics_override = c.graphics;
+    std::string error;
+    std::unique_ptr<TerminalHostBase> host = make_terminal_host(pty.hand_over(), environment, nullptr, {}, error);
+    far_end.join();
+    ASSERT_NE(host, nullptr) << c.what << ": " << error;
+    pty.output();
+    NoKeys quiet;
+    Screen screen(quiet);
+    screen.enter_graphics_mode();
+    host->show(screen);
+    const std::string drawn = pty.output(std::chrono::milliseconds(500), std::chrono::milliseconds(50));
+    constexpr std::string_view image_start = "\x1bP0;1;0q\"1;1;";
+    const std::size_t image = drawn.find(image_start);
+    if (c.width == 0) {
+      EXPECT_EQ(image, std::string::npos) << c.what << ": an image was sent";
+    } else {
+      ASSERT_NE(image, std::string::npos) << c.what << ": no image";
+      const std::string size = std::to_string(c.width) + ";" + std::to_string(c.height) + "#";
+      EXPECT_EQ(drawn.compare(image + image_start.size(), size.size(), size), 0) << c.what << ": " << drawn.substr(image, 30);
+    }
+    ::testing::internal::CaptureStderr();
+    host.reset();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.note) << c.what;
+  }
 }
 
 class LargePty : public TerminalHostOnPty {

@@ -106,12 +106,13 @@ TEST(TerminalPixelPicture, SixelImageFitsTheCellsAndLeavesNothingBehind) {
     unsigned short x_pixels, y_pixels;
     std::string raster;  // sixel raster attributes: aspect 1:1, width, height
   };
-  // The screen stands 5 rows down in the 40-row terminal; the image covers
-  // it from the terminal's top left, in whole six-row bands.
+  // The screen stands 5 rows down in the 40-row terminal; the image runs
+  // from the terminal's top left to the picture's right edge, in whole
+  // six-row bands that end within the screen's rows.
   const Case cases[] = {
-      {800, 640, "\"1;1;800;558"},    // 10 x 16 pixel cells
+      {800, 640, "\"1;1;720;558"},    // 10 x 16 pixel cells: the picture 80 pixels in
       {0, 0, "\"1;1;640;558"},        // a terminal that tells no pixel size: the picture's own
-      {1600, 1280, "\"1;1;1600;1116"},  // 20 x 32 pixel cells: twice the picture's size
+      {1600, 1280, "\"1;1;1440;1116"},  // 20 x 32 pixel cells: twice the picture's size
   };
   for (const Case& c : cases) {
     PseudoTerminal pty(pixel_terminal(c.x_pixels, c.y_pixels));
@@ -408,7 +409,7 @@ TEST(TerminalPixelPicture, SixelPictureIsWholePixelsOfThePaletteCentred) {
     const std::size_t q = printed.find('q');
     ASSERT_NE(q, std::string::npos) << c.what;
     const SixelImage image = decode_sixels(std::string_view(printed).substr(q + 1));
-    ASSERT_EQ(image.width, (c.left + 80) * c.cell_width) << c.what;
+    ASSERT_EQ(image.width, c.x0 + Screen::width * c.scale) << c.what << ": nothing right of the picture";
     ASSERT_LE(image.height, (c.top + 30) * c.cell_height) << c.what;
     std::set<int> used;
     for (const auto& [index, colour] : image.colours) used.insert(palette_index_of(colour));

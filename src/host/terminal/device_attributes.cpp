@@ -8,6 +8,25 @@
 
 namespace qn {
 
+namespace {
+
+std::vector<int> report_parameters(std::string_view digits) {
+  std::vector<int> parameters;
+  int value = 0;
+  for (const char c : digits) {
+    if (c == ';') {
+      parameters.push_back(value);
+      value = 0;
+    } else {
+      value = std::min(value * 10 + (c - '0'), 99999);
+    }
+  }
+  parameters.push_back(value);
+  return parameters;
+}
+
+}  // namespace
+
 AttributesScan scan_device_attributes(std::string_view bytes) {
   AttributesScan scan;
   std::size_t i = 0;
@@ -26,19 +45,18 @@ AttributesScan scan_device_attributes(std::string_view bytes) {
         scan.incomplete = true;
         return scan;
       }
+      const std::vector<int> parameters = report_parameters(rest.substr(3, end - 3));
       if (rest[end] == 'c') {
-        std::vector<int> parameters;
-        int value = 0;
-        for (std::size_t k = 3; k < end; ++k) {
-          if (rest[k] == ';') {
-            parameters.push_back(value);
-            value = 0;
-          } else {
-            value = std::min(value * 10 + (rest[k] - '0'), 9999);
-          }
+        scan.answer = parameters;
+        i += end + 1;
+        continue;
+      }
+      // The graphics answer: item 2 (sixels), status 0 (done), width, height.
+      // One that reports a failure is taken out too, and says nothing.
+      if (rest[end] == 'S' && parameters.size() >= 2 && parameters[0] == 2) {
+        if (parameters[1] == 0 && parameters.size() >= 4 && parameters[2] > 0 && parameters[3] > 0) {
+          scan.graphics_limit = GraphicsLimit{parameters[2], parameters[3]};
         }
-        parameters.push_back(value);
-        scan.answer = std::move(parameters);
         i += end + 1;
         continue;
       }
@@ -56,11 +74,13 @@ bool attributes_have_sixels(const std::vector<int>& answer) {
   return answer.size() >= 2 && std::find(answer.begin() + 1, answer.end(), 4) != answer.end();
 }
 
-AttributesReply ask_device_attributes(int fd, std::chrono::milliseconds timeout) {
+AttributesReply ask_device_attributes(int fd, std::chrono::milliseconds timeout, bool graphics_limit) {
   using clock = std::chrono::steady_clock;
   AttributesReply reply;
-  static constexpr char request[] = "\x1b[c";
-  if (::write(fd, request, sizeof request - 1) != static_cast<ssize_t>(sizeof request - 1)) return reply;
+  // The largest image, not the current one: that is only the window's size
+  // when asked, and a terminal made larger later shows larger images.
+  const std::string_view request = graphics_limit ? "\x1b[?2;4;0S\x1b[c" : "\x1b[c";
+  if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return reply;
   const auto until = clock::now() + timeout;
   std::string bytes;
   for (;;) {
@@ -77,6 +97,7 @@ AttributesReply ask_device_attributes(int fd, std::chrono::milliseconds timeout)
     AttributesScan scan = scan_device_attributes(bytes);
     if (scan.answer) {
       reply.answer = std::move(scan.answer);
+      reply.graphics_limit = scan.graphics_limit;
       reply.other_bytes = std::move(scan.other_bytes);
       return reply;
     }

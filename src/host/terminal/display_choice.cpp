@@ -11,15 +11,16 @@ bool in_multiplexer(const TerminalEnvironment& environment) {
 std::optional<PixelProtocol> detected_protocol(const TerminalEnvironment& environment) {
   if (environment.can_kitty) return PixelProtocol::kitty;
   if (environment.can_iterm2) return PixelProtocol::iterm2;
-  if (environment.can_sixels || environment.reports_sixels) return PixelProtocol::sixels;
+  if (environment.reports_sixels) return PixelProtocol::sixels;
   return std::nullopt;
 }
 
 }  // namespace
 
 bool worth_asking_attributes(const TerminalEnvironment& environment) {
-  return environment.graphics_override.empty() && !in_multiplexer(environment) &&
-         !environment.can_kitty && !environment.can_iterm2 && !environment.can_sixels;
+  const std::string& wanted = environment.graphics_override;
+  if (wanted == "symbols" || environment.can_kitty || environment.can_iterm2) return false;
+  return wanted == "pixels" || (wanted.empty() && !in_multiplexer(environment));
 }
 
 std::optional<DisplayChoice> choose_display(const TerminalEnvironment& environment, std::string& error) {
@@ -30,17 +31,22 @@ std::optional<DisplayChoice> choose_display(const TerminalEnvironment& environme
   const std::optional<PixelProtocol> detected = detected_protocol(environment);
   const std::string& wanted = environment.graphics_override;
   if (wanted == "symbols") return choice;
-  if (wanted == "pixels") {
-    // Asked for: the detected protocol, or sixels, the most widely understood.
-    choice.pixels = detected.value_or(PixelProtocol::sixels);
-    choice.pixels_asked_for = true;
-    return choice;
-  }
-  if (!wanted.empty()) {
+  if (!wanted.empty() && wanted != "pixels") {
     error = "QUARNELIS_GRAPHICS must be \"pixels\" or \"symbols\", not \"" + wanted + "\"";
     return std::nullopt;
   }
-  if (!in_multiplexer(environment)) choice.pixels = detected;
+  if (wanted == "pixels") {
+    choice.pixels_asked_for = true;
+    choice.pixels = detected;
+    if (!detected) {
+      choice.pixels_unusable = in_multiplexer(environment)
+                                   ? "the terminal multiplexer did not say it passes sixels on"
+                                   : "the terminal did not say it shows sixels";
+    }
+  } else if (!in_multiplexer(environment)) {
+    choice.pixels = detected;
+  }
+  if (choice.pixels == PixelProtocol::sixels) choice.sixel_limit = environment.graphics_limit;
   return choice;
 }
 

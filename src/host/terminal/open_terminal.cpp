@@ -50,7 +50,6 @@ std::unique_ptr<TerminalHostBase> open_terminal_host(std::vector<Key> type_ahead
   environment.term = variable("TERM");
   environment.inside_tmux = std::getenv("TMUX") != nullptr;
   if (term_info) {
-    environment.can_sixels = chafa_term_info_have_seq(term_info, CHAFA_TERM_SEQ_BEGIN_SIXELS);
     environment.can_kitty = chafa_term_info_have_seq(term_info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
     environment.can_iterm2 = chafa_term_info_have_seq(term_info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE);
   }

@@ -184,8 +184,7 @@ class TerminalHost final : public TerminalHostBase {
     signals_->uninstall();
     if (was_open && !pixel_note_.empty()) {
       // Once, where the user sees it after the run: a wish that could not be met.
-      std::fprintf(stderr, "quarnelis: QUARNELIS_GRAPHICS=pixels: %s; the pictures were drawn as symbols\n",
-                   pixel_note_.c_str());
+      std::fprintf(stderr, "quarnelis: %s\n", pixel_note_.c_str());
     }
   }
 
@@ -274,18 +273,41 @@ class TerminalHost final : public TerminalHostBase {
     }
   }
 
+  PixelArea pixel_area(int left, int top) const { return PixelArea{left, top, cell_width_, cell_height_}; }
+
   // Why the graphics screen cannot be a pixel image here; empty when it can.
-  std::string pixels_refused() const {
-    if (!choice_.pixels || !term_info_) return "this terminal has no way to show them";
+  std::string pixels_refused(const PixelArea& area) const {
+    if (!choice_.pixels || !term_info_) {
+      return choice_.pixels_unusable.empty() ? "this terminal has no way to show them" : choice_.pixels_unusable;
+    }
     if (pixel_scale(cell_width_, cell_height_) < 1) {
       return "its character cells (" + std::to_string(cell_width_) + " x " + std::to_string(cell_height_) +
              " pixels) are too small for 640 x 480";
+    }
+    if (choice_.pixels == PixelProtocol::sixels && fit_sixels(area, choice_.sixel_limit).scale < 1) {
+      const SixelFit unlimited = fit_sixels(area, std::nullopt);
+      const GraphicsLimit limit = choice_.sixel_limit.value_or(GraphicsLimit{});
+      return "the terminal shows sixel images of at most " + std::to_string(limit.width) + " x " +
+             std::to_string(limit.height) + " pixels, and the picture needs " + std::to_string(unlimited.width) +
+             " x " + std::to_string(unlimited.height) + " where it stands";
     }
     // An image as tall as the terminal scrolls it, unless sixel scrolling can be turned off.
     if (rows_ == Screen::graphics_rows && choice_.pixels != PixelProtocol::sixels) {
       return "the terminal needs more than 30 rows for them";
     }
     return "";
+  }
+
+  // The line said once at exit about pixels that could not be shown: what
+  // was asked for and not met, or a terminal whose image limit the picture
+  // exceeds (which the user did not choose and would otherwise not learn).
+  void note_symbols(const std::string& refused) {
+    if (!pixel_note_.empty() || refused.empty()) return;
+    if (choice_.pixels_asked_for) {
+      pixel_note_ = "QUARNELIS_GRAPHICS=pixels: " + refused + "; the pictures were drawn as symbols";
+    } else if (choice_.pixels == PixelProtocol::sixels && pixel_scale(cell_width_, cell_height_) >= 1) {
+      pixel_note_ = refused + "; the pictures were drawn as symbols";
+    }
   }
 
   void draw(const Screen& screen) {
@@ -306,21 +328,18 @@ class TerminalHost final : public TerminalHostBase {
     const Drawn now{screen.revision(), screen.mode(), left, top};
     const bool changed = drawn_ != now;
     std::string out;
-    const std::string refused = screen.mode() == ScreenMode::graphics ? pixels_refused() : "";
+    const std::string refused = screen.mode() == ScreenMode::graphics ? pixels_refused(pixel_area(left, top)) : "";
     if (screen.mode() == ScreenMode::graphics && choice_.pixels && refused.empty()) {
       if (changed || shown_ != Shown::picture) {
         // A clean black screen first: nothing of the text or an earlier message stays around the image.
         out = "\x1b[?25l\x1b[0;40m\x1b[2J\x1b[H";
         if (choice_.pixels == PixelProtocol::kitty) out += kitty_delete_images;
-        out += pixel_picture(screen, *choice_.pixels, term_info_.get(),
-                             PixelArea{left, top, cell_width_, cell_height_});
+        out += pixel_picture(screen, *choice_.pixels, term_info_.get(), pixel_area(left, top), choice_.sixel_limit);
         writer_.invalidate();
         shown_ = Shown::picture;
       }
     } else {
-      if (screen.mode() == ScreenMode::graphics && choice_.pixels_asked_for && pixel_note_.empty()) {
-        pixel_note_ = refused;
-      }
+      if (screen.mode() == ScreenMode::graphics) note_symbols(refused);
       // What is not known to be cells may hold an image, which a clear leaves in kitty.
       if (shown_ != Shown::cells && choice_.pixels == PixelProtocol::kitty) out += kitty_delete_images;
       if (shown_ != Shown::cells) writer_.invalidate();
@@ -455,8 +474,9 @@ std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, TerminalEnvironment
   if (!opened) return nullptr;
   std::string typed_early;
   if (worth_asking_attributes(environment)) {
-    AttributesReply reply = ask_device_attributes(fd, attributes_timeout);
+    AttributesReply reply = ask_device_attributes(fd, attributes_timeout, true);
     environment.reports_sixels = reply.answer && attributes_have_sixels(*reply.answer);
+    environment.graphics_limit = reply.graphics_limit;
     typed_early = std::move(reply.other_bytes);
   }
   const std::optional<DisplayChoice> choice = choose_display(environment, error);
