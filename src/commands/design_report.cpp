@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "base/readable_number.h"
 #include "commands/json_numbers.h"
 #include "commands/simulation_report.h"
 #include "present/parts_list_rows.h"
@@ -33,11 +34,8 @@ std::string plain(float value) {
   return text;
 }
 
-std::string general(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
+// A figure given by the user or a datasheet, as given.
+std::string general(double value) { return readable_rating(value); }
 
 std::string percent(double fraction) { return general(fraction * 100); }
 
@@ -70,9 +68,10 @@ std::size_t display_width(std::string_view text) {
 
 // A unit after a number stays on the number's line: "17.7 V", never "17.7" and "V".
 bool is_unit(std::string_view word) {
-  static constexpr std::string_view units[] = {"V",   "V,",      "A",       "A,",        "W",  "mA",
-                                               "mA;", "\u00b5F", "\u00b0C", "\u00b0C/W", "VA", "Hz",
-                                               "%",   "\u03a9",  "k\u03a9", "M\u03a9",   "RMS"};
+  static constexpr std::string_view units[] = {"V",        "A",        "W",        "mV",   "\u00b5V", "mA",
+                                               "\u00b5A", "nA",       "mW",       "\u00b5W", "\u00b5F", "\u00b0C",
+                                               "\u00b0C/W", "VA",     "Hz",       "%",    "\u03a9", "k\u03a9",
+                                               "M\u03a9", "RMS"};
   for (const std::string_view unit : units) {
     if (word == unit || (word.size() > unit.size() && word.starts_with(unit) &&
                          !std::isalnum(static_cast<unsigned char>(word[unit.size()])))) {
@@ -138,7 +137,7 @@ std::string supply_text(const DesignRequest& request, const DesignModel& model) 
   std::string out = "Supply from the mains (" + std::to_string(request.assumptions.mains_hz) + " Hz \u00b1" +
                     percent(request.assumptions.mains_tolerance) + " %)\n";
   out += "  Transformer  " + general(t.secondary_v) + " V RMS at full load, " + general(t.va) + " VA, regulation " +
-         fixed(t.regulation * 100, 1) + " %" + (t.regulation_assumed ? " (assumed)" : "") +
+         readable_figure(t.regulation * 100) + " %" + (t.regulation_assumed ? " (assumed)" : "") +
          (t.user_given ? ", as given" : "") + "\n";
   out += "  Bridge       " + std::string(supply.bridge->part) + (supply.bridge->module ? ", on a heatsink" : "") + "\n";
   double ripple_rms = 0;
@@ -147,7 +146,7 @@ std::string supply_text(const DesignRequest& request, const DesignModel& model) 
   }
   out += "  Reservoir    " + general(r.nominal_uf) + " \u00b5F \u221220 %, " +
          (r.voltage_rating_v ? general(*r.voltage_rating_v) + " V" : std::string("no rating up to 100 V suffices")) +
-         ", " + fixed(ripple_rms, 3) + " A RMS ripple current\n";
+         ", " + readable_quantity(ripple_rms, "A") + " RMS ripple current\n";
   out += "\nRectifier, settled  trough     peak     mean  secondary  diode peak  conduction\n";
   for (const OperatingPoint& point : supply.points) {
     const RectifierPoint& f = point.figures;
@@ -241,7 +240,7 @@ std::string suggestions_text(const DesignRequest& request, const StageSearch& se
     out += "\nSuggested stage " + std::to_string(i + 1) + " of " + std::to_string(search.candidates) + " tried: " +
            (colour ? colour_of(stage.verdict) + std::string(check_status_name(stage.verdict)) + "\x1b[0m"
                    : std::string(check_status_name(stage.verdict))) +
-           ", " + fixed(stage.heat_w, 1) + " W at high mains\n  " + suggestion_command(request, stage) + "\n";
+           ", " + readable_quantity(stage.heat_w, "W") + " at high mains\n  " + suggestion_command(request, stage) + "\n";
     // The bill of materials without its heading or the table of points.
     const std::string supply = supply_text(request, stage.model);
     const std::size_t first_line = supply.find('\n') + 1;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/readable_number.h"
 #include "design/resistor_series.h"
 
 namespace qn {
@@ -15,59 +16,18 @@ using enum CheckStatus;
 
 constexpr double bridge_current_share = 0.6;  // of its rating, for a bridge that runs cool
 
-// A figure for a sentence: three significant digits, whole numbers from 1000 on.
-std::string figure(double value) {
-  char text[32];
-  if (!std::isfinite(value)) return value > 0 ? "infinite" : "-infinite";
-  const double magnitude = std::fabs(value);
-  if (magnitude >= 100 || magnitude == 0) {
-    std::snprintf(text, sizeof text, "%.0f", value);
-  } else if (magnitude >= 10) {
-    std::snprintf(text, sizeof text, "%.1f", value);
-  } else if (magnitude >= 1) {
-    std::snprintf(text, sizeof text, "%.2f", value);
-  } else {
-    std::snprintf(text, sizeof text, "%.3g", value);
-  }
-  return text;
-}
-
-// A rating as the datasheet gives it: 35 V, 1.5 A, 125 °C.
-std::string rated(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
-// Currents read better with a digit more: 1.254 A, 0.817 A.
-std::string amperes(double value) {
-  char text[32];
-  if (std::fabs(value) < 10) {
-    std::snprintf(text, sizeof text, "%.3f A", value);
-  } else {
-    std::snprintf(text, sizeof text, "%.2f A", value);
-  }
-  return text;
-}
-
-std::string volts(double value) { return figure(value) + " V"; }
-std::string watts(double value) { return figure(value) + " W"; }
-
-// Resistances as a person writes them: 240 Ω, 1.5 kΩ, 2.2 MΩ.
-std::string ohms(double value) {
-  const char* unit = "";
-  double scaled = value;
-  if (value >= 1e6) {
-    scaled = value / 1e6;
-    unit = "M";
-  } else if (value >= 1e3) {
-    scaled = value / 1e3;
-    unit = "k";
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g %s\u03a9", scaled, unit);
-  return text;
-}
+// Figures in sentences as every report writes them.
+std::string figure(double value) { return readable_figure(value); }
+std::string rated(double value) { return readable_rating(value); }
+std::string amperes(double value) { return readable_quantity(value, "A"); }
+std::string rated_amperes(double value) { return readable_rating_quantity(value, "A"); }
+// A current beside the rating it is held to, with the digits that tell them apart.
+std::string amperes_against(double value, double rating) { return readable_quantity_beside(value, rating, "A"); }
+std::string volts(double value) { return readable_quantity(value, "V"); }
+std::string watts(double value) { return readable_quantity(value, "W"); }
+std::string ohms(double value) { return readable_quantity(value, "\u03a9"); }
+// A part's value, as it is marked: 2 kΩ, 680 Ω, 1.47 kΩ.
+std::string part_ohms(double value) { return readable_rating_quantity(value, "\u03a9"); }
 
 // A part figure a summary leans on, named as the summary would name it.
 struct Leaned {
@@ -112,11 +72,7 @@ std::string regulation_said(const DesignModel& m) {
   return m.supply.transformer.regulation_assumed ? " (the transformer's regulation assumed)" : "";
 }
 
-std::string percent_of(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %%", fraction * 100);
-  return text;
-}
+std::string percent_of(double fraction) { return readable_figure(fraction * 100) + " %"; }
 
 std::string transformer_named(const TransformerChoice& t) {
   return rated(t.secondary_v) + " V " + rated(t.va) + " VA transformer";
@@ -306,9 +262,9 @@ CheckResult bridge(const DesignModel& m) {
   const CheckStatus by_reverse = grade_at_least(part.reverse_v, 1.25 * m.vmax, m.vmax);
   const CheckStatus by_surge = grade_at_most(surge, part.surge_a, 1.5 * part.surge_a);
   check.status = worse(worse(by_current, by_reverse), by_surge);
-  check.summary = part_of(part.part) + ": " + amperes(current) + " of its " + rated(part.rated_a) + " A, " +
+  check.summary = part_of(part.part) + ": " + amperes_against(current, part.rated_a) + " of its " + rated_amperes(part.rated_a) + ", " +
                   volts(m.vmax) + " reverse of " + rated(part.reverse_v) + " V, a switch-on surge of up to " +
-                  amperes(surge) + " of " + rated(part.surge_a) + " A";
+                  amperes(surge) + " of " + rated_amperes(part.surge_a);
   std::vector<std::string> advice;
   if (by_current == warn) advice.push_back("above 60 % of its rating it runs hot: a larger bridge");
   if (by_current == fail) advice.push_back("above its rating: it needs two supplies");
@@ -337,22 +293,22 @@ CheckResult regulator_current(const DesignModel& m, std::optional<double> simula
                     {},
                     {{"value_a", value}, {"limit_a", rated_a}, {"limit_typical_a", typical}, {"differential_v", differential}}};
   const std::string part = part_of(ic.part);
-  const std::string through = amperes(value) + (simulated_a && *simulated_a > m.regulator_a ? " (simulated)" : "") +
+  const std::string through = amperes_against(value, rated_a) + (simulated_a && *simulated_a > m.regulator_a ? " (simulated)" : "") +
                               " through the " + part;
   const std::string relief = m.boosted ? "a pass transistor of higher gain takes more of it"
                                        : "a regulator rated for it, or a pass transistor, carries it";
-  if (status == pass) check.summary = through + ", within its " + rated(rated_a) + " A rating";
+  if (status == pass) check.summary = through + ", within its " + rated_amperes(rated_a) + " rating";
   if (status == warn) {
-    check.summary = through + ", above its " + rated(rated_a) + " A rating: it relies on the part's typical " +
-                    rated(typical) + " A current limit (" + volts(differential) +
+    check.summary = through + ", above its " + rated_amperes(rated_a) + " rating: it relies on the part's typical " +
+                    rated_amperes(typical) + " current limit (" + volts(differential) +
                     " across it), which is not guaranteed; " + relief;
   }
   if (status == fail) {
-    check.summary = through + ", above its " + rated(rated_a) + " A rating and beyond what its current limit gives" +
+    check.summary = through + ", above its " + rated_amperes(rated_a) + " rating and beyond what its current limit gives" +
                     (differential > 15 ? " with " + volts(differential) + " across it" : std::string()) +
                     ": it current-limits and the output falls; " + relief;
   }
-  return with_assumptions_said(check, {{"the typical current limit of " + rated(typical) + " A", &ic.limit_typical_a}});
+  return with_assumptions_said(check, {{"the typical current limit of " + rated_amperes(typical), &ic.limit_typical_a}});
 }
 
 CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
@@ -410,13 +366,13 @@ CheckResult pass_transistor_current(const DesignModel& m, std::optional<double> 
                     {},
                     {{"value_a", value}, {"limit_a", q.ic_max_a}}};
   const std::string part = part_of(q.part);
-  const std::string carries = amperes(value) + (simulated_a && *simulated_a > m.collector_a ? " (simulated)" : "") +
+  const std::string carries = amperes_against(value, q.ic_max_a) + (simulated_a && *simulated_a > m.collector_a ? " (simulated)" : "") +
                               " in the " + part + "'s collector";
-  if (check.status == pass) check.summary = carries + ", within its " + rated(q.ic_max_a) + " A";
-  if (check.status == warn) check.summary = carries + ", within 20 % of its " + rated(q.ic_max_a) + " A maximum";
+  if (check.status == pass) check.summary = carries + ", within its " + rated_amperes(q.ic_max_a);
+  if (check.status == warn) check.summary = carries + ", within 20 % of its " + rated_amperes(q.ic_max_a) + " maximum";
   if (check.status == fail) {
     check.summary =
-        carries + ", above its " + rated(q.ic_max_a) + " A maximum: use two in parallel with emitter resistors";
+        carries + ", above its " + rated_amperes(q.ic_max_a) + " maximum: use two in parallel with emitter resistors";
   }
   return check;
 }
@@ -499,7 +455,7 @@ CheckResult pot_reach(const DesignModel& m, const DesignRecord& record, const As
   const double b = m.boosted ? 1 : 0;
   const double top = std::min(adjustable_output(pot), m.vtrough - m.regulator->dropout_v.value - b * base_emitter_v);
   CheckResult check{"pot-reach", pass, {}, {{"needed_ohm", needed}, {"top_v", top}}};
-  const std::string reach = "needs " + ohms(needed) + " for a reference as low as 1.20 V; the " + ohms(pot) +
+  const std::string reach = "needs " + ohms(needed) + " for a reference as low as 1.20 V; the " + part_ohms(pot) +
                             " potentiometer reaches " + volts(top);
   if (m.vout < lm317_vref_typical) {
     check.status = warn;
@@ -542,8 +498,8 @@ CheckResult fixed_r2(const DesignModel& m) {
                     info,
                     {},
                     {{"e24_ohm", e24.ohms}, {"e24_vout", e24.vout}, {"e96_ohm", e96.ohms}, {"e96_vout", e96.vout}}};
-  check.summary = "in place of the potentiometer: E24 " + ohms(e24.ohms) + " \u2192 " + volts(e24.vout) + "; E96 " +
-                  ohms(e96.ohms) + " \u2192 " + volts(e96.vout);
+  check.summary = "in place of the potentiometer: E24 " + part_ohms(e24.ohms) + " \u2192 " + volts(e24.vout) + "; E96 " +
+                  part_ohms(e96.ohms) + " \u2192 " + volts(e96.vout);
   return check;
 }
 

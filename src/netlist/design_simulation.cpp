@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/readable_number.h"
+
 namespace qn {
 namespace {
 
@@ -38,12 +40,6 @@ std::optional<PrintedFigure> find_figure(std::string_view output, std::string_vi
     return figure;
   }
   return std::nullopt;
-}
-
-std::string figure(double value, const char* format) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
 }
 
 }  // namespace
@@ -151,7 +147,7 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
       // The limit is for the whole simulation: say so, not the part left for this run.
       if (run.timed_out) {
         return fail(settings.program + " did not finish within " +
-                    figure(static_cast<double>(settings.time_limit.count()) / 1000, "%g") + " s and was stopped" +
+                    readable_rating(static_cast<double>(settings.time_limit.count()) / 1000) + " s and was stopped" +
                     at_levels);
       }
       return fail(*run.failure + at_levels);
@@ -212,13 +208,14 @@ std::vector<std::string> simulation_failures(const DesignModel& model, const Des
     switch (output_fall(model, m)) {
       case OutputFall::none: break;
       case OutputFall::dropout:
-        failures.push_back("the simulated output falls to " + figure(m.output_min_v, "%.3f") + " V" + at +
-                           ": the input falls to " + figure(m.input_trough_v, "%.3f") + " V and the stage drops out");
+        failures.push_back("the simulated output falls to " + readable_quantity_beside(m.output_min_v, model.vout, "V") +
+                           at + ": the input falls to " + readable_quantity(m.input_trough_v, "V") +
+                           " and the stage drops out");
         break;
       case OutputFall::current_limit:
-        failures.push_back("the simulated output falls to " + figure(m.output_min_v, "%.3f") + " V" + at + ": the " +
-                           std::string(model.regulator->part) + " current-limits at " +
-                           figure(m.regulator_a, "%.3g") + " A");
+        failures.push_back("the simulated output falls to " + readable_quantity_beside(m.output_min_v, model.vout, "V") +
+                           at + ": the " + std::string(model.regulator->part) + " current-limits at " +
+                           readable_quantity(m.regulator_a, "A"));
         break;
     }
   }

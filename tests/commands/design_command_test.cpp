@@ -84,7 +84,7 @@ TEST_F(DesignCommand, TheWorkedExamplesFigureByFigure) {
         {"diode-rating", "value_v", 26.90, "pass"},
         {"diode-rating", "limit_v", 50, "pass"}},
        {"  Transformer  15 V RMS at full load, 15 VA, regulation 23.1 % (assumed)",
-        "  Bridge       4 \u00d7 1N4004", "  Reservoir    4700 \u00b5F \u221220 %, 35 V, 0.665 A RMS ripple current",
+        "  Bridge       4 \u00d7 1N4004", "  Reservoir    4700 \u00b5F \u221220 %, 35 V, 665 mA RMS ripple current",
         "  low-full         15.31 V  16.08 V  15.70 V    0.809 A     1.621 A       87.1\u00b0",
         "  high-none        26.88 V  26.90 V  26.89 V    0.024 A     0.097 A",
         "  pass  headroom                at low mains and full load the input falls to 15.3 V (the transformer's "
@@ -130,9 +130,9 @@ TEST_F(DesignCommand, TheWorkedExamplesFigureByFigure) {
         {"sense-resistor", "rating_w", 2, "info"},
         {"diode-rating", "value_v", 30.54, "pass"}},
        {"  Transformer  18 V RMS at full load, 100 VA, regulation 14.4 % (assumed)",
-        "  Reservoir    22000 \u00b5F \u221220 %, 35 V, 4.195 A RMS ripple current",
+        "  Reservoir    22000 \u00b5F \u221220 %, 35 V, 4.20 A RMS ripple current",
         "  low-full         18.10 V  19.11 V  18.61 V    4.985 A    10.40",
-        "  warn  regulator-current       1.254 A through the 7915, above its 1 A rating", "Verdict: warn"}},
+        "  warn  regulator-current       1.25 A through the 7915, above its 1 A rating", "Verdict: warn"}},
       {{"adjustable", "--vout", "9", "--iload", "2"},
        "warn",
        "4 \u00d7 1N5404",
@@ -391,7 +391,7 @@ TEST_F(DesignCommand, MinusZeroIsZero) {
   const Case cases[] = {
       {"--ambient", "Checks at 0 \u00b0C ambient"},
       {"--mains-tolerance", "(50 Hz \u00b10 %)"},
-      {"--regulation", "regulation 0.0 %"},
+      {"--regulation", "regulation 0 %"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);

@@ -108,7 +108,7 @@ TEST_F(DesignSimulate, TheSimulatedFiguresStandBesideTheChecks) {
       line_after("headroom").starts_with(std::string(32, ' ') + "simulated: at low mains the input falls to 18.1"))
       << out;
   EXPECT_TRUE(line_after("regulator-current").starts_with(std::string(32, ' ') + "simulated: 1.23")) << out;
-  EXPECT_NE(out.find("  warn  regulator-current       1.254 A through the 7915"), std::string::npos) << out;
+  EXPECT_NE(out.find("  warn  regulator-current       1.25 A through the 7915"), std::string::npos) << out;
   EXPECT_NE(line_after("pass-transistor-current").find("simulated: 1.7"), std::string::npos) << out;
   EXPECT_EQ(line_after("diode-rating").find("simulated"), std::string::npos);
   EXPECT_EQ(out.find("simulation    "), std::string::npos) << out;

@@ -245,9 +245,9 @@ TEST(SimulationFailures, DropoutOrCurrentLimit) {
   const Verdict cases[] = {
       {"within 1 %", simulated(14.85, 2.0), {}},
       {"just below 99 % at dropout", simulated(14.849, 2.0),
-       {"the simulated output falls to 14.849 V at low mains: the input falls to 16.500 V and the stage drops out"}},
+       {"the simulated output falls to 14.8 V at low mains: the input falls to 16.5 V and the stage drops out"}},
       {"current limit", simulated(10, 6.5, MainsLevel::high),
-       {"the simulated output falls to 10.000 V at high mains: the 7915 current-limits at 2.2 A"}},
+       {"the simulated output falls to 10.0 V at high mains: the 7915 current-limits at 2.20 A"}},
   };
   for (const Verdict& c : cases) {
     SCOPED_TRACE(c.name);

@@ -77,7 +77,7 @@ TEST(RunProgram, EachResultIsDescribedByItsVerdict) {
       "checks: fail — regulator-heat: 1.08 W in the 78L12 at high mains (quarnelis design positive --vout 12 "
       "--iload 0.1)",
       "",
-      "checks: warn — regulator-current: 1.254 A through the 7915, above its 1 A rating (quarnelis design "
+      "checks: warn — regulator-current: 1.25 A through the 7915, above its 1 A rating (quarnelis design "
       "negative --vout -15 --iload 3)",
       ""};
   EXPECT_EQ(host.described, expected);
