@@ -218,9 +218,13 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
     }
   }
   if (const auto picture = given.value("--picture")) {
+    if (*picture == "-") {
+      return failure("--picture - is not accepted: standard output takes the report; give a file name ending in .png");
+    }
     const auto checked = place("--picture", *picture);
     if (const auto* message = std::get_if<std::string>(&checked)) return failure(*message);
     picture_place = std::get<OutputTarget>(checked);
+
     request.picture = std::filesystem::path(*picture);
   }
   if (const auto spice = given.value("--spice")) {
@@ -261,6 +265,11 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   }
   if (spice_place && same_output(*spice_place, standard_output)) {
     return failure("--spice names standard output, where the report goes: --spice - writes the netlist there alone");
+  }
+  // A file is named for what it holds; a pipe or a device is not a name to judge.
+  if (picture_place && picture_place->kind != OutputTarget::Kind::stream && !request.picture->string().ends_with(".png")) {
+    return failure("--picture " + quoted_value(request.picture->string()) +
+                   " is not accepted: give a file name ending in .png");
   }
   request.simulate = given.flag("--simulate");
   return ParsedDesignRequest{request, {}};

@@ -203,6 +203,29 @@ TEST_F(DesignOutputs, APipeOrDeviceIsWrittenAsItIsNeverReplaced) {
   }
 }
 
+// A picture's file is named for what it holds; "-" is no name for it, as
+// standard output takes the report. A missing directory is said, not made.
+TEST_F(DesignOutputs, APictureIsAPngFileInADirectoryThatExists) {
+  struct Case {
+    std::string picture;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"out.gif", "--picture 'out.gif' is not accepted: give a file name ending in .png"},
+      {"picture", "--picture 'picture' is not accepted: give a file name ending in .png"},
+      {"out.png.txt", "--picture 'out.png.txt' is not accepted: give a file name ending in .png"},
+      {"-", "--picture - is not accepted: standard output takes the report; give a file name ending in .png"},
+      {"missing/out.png", "--picture cannot write missing/out.png: the directory missing does not exist"},
+  };
+  for (const Case& c : cases) {
+    const auto result = design_in(scratch.path(), with(twelve_volt, {"--picture", c.picture}));
+    EXPECT_EQ(result.status, 2) << c.picture;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "") << c.picture;
+    EXPECT_TRUE(fs::is_empty(scratch.path())) << c.picture;
+  }
+}
+
 // The temporary name is longer than the file's; a name the directory takes is written all the same.
 TEST_F(DesignOutputs, TheLongestNameIsWritten) {
   const std::size_t longest = static_cast<std::size_t>(::pathconf(scratch.path().c_str(), _PC_NAME_MAX));

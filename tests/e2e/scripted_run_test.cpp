@@ -174,6 +174,8 @@ TEST(ScriptedRunCommandLine, BadCommandLinesGetOneLineAndStatus2) {
       {{"--display", "headless", "--keys", "4", "--keys", "4"}, "once"},
       {{"--display", "headless", "--keys-file", "/nonexistent/keys"}, "cannot read the key file"},
       {{"--display", "headless", "--keys", "4", "--snapshots", "/dev/null"}, "snapshot"},
+      {{"--display", "headless", "--keys", "4", "--snapshots", "/nonexistent/shots/"},
+       "--snapshots cannot write /nonexistent/shots/: the directory /nonexistent does not exist"},
       {{"--display", "headless", "--keys"}, "needs a value"},
       {{"--version=2"}, "takes no value"},
   };
@@ -183,6 +185,16 @@ TEST(ScriptedRunCommandLine, BadCommandLinesGetOneLineAndStatus2) {
     EXPECT_NE(result.err.find(bad.message_part), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
+}
+
+// The snapshot directory is made where it goes into one that exists, as an output file is.
+TEST(ScriptedRunCommandLine, AMissingSnapshotDirectoryIsMade) {
+  TemporaryDirectory scratch;
+  const auto result =
+      run_executable(QN_EXECUTABLE, {"--display", "headless", "--keys", "{Enter}4{Enter}", "--snapshots",
+                                     (scratch.path() / "shots/").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(scratch.path() / "shots" / "0001.json"));
 }
 
 TEST(ScriptedRunCommandLine, TerminalDisplayWithoutATerminalPointsAtHeadless) {

@@ -13,8 +13,18 @@ namespace qn {
 
 std::unique_ptr<SnapshotRecorder> SnapshotRecorder::open(const std::filesystem::path& directory,
                                                          std::string& error) {
+  // The directory is made if it is missing, as an output file is; the one it
+  // goes into must be there, as an output file's must, so that a mistyped
+  // path is said rather than made.
   std::error_code failure;
-  std::filesystem::create_directories(directory, failure);
+  std::filesystem::path named = directory;  // "shots/" is the directory shots
+  while (named.has_relative_path() && named.filename().empty()) named = named.parent_path();
+  const std::filesystem::path parent = named.has_parent_path() ? named.parent_path() : ".";
+  if (!std::filesystem::exists(directory, failure) && !std::filesystem::is_directory(parent, failure)) {
+    error = "--snapshots cannot write " + directory.string() + ": the directory " + parent.string() + " does not exist";
+    return nullptr;
+  }
+  std::filesystem::create_directory(directory, failure);
   if (failure) {
     error = "cannot create the snapshot directory " + directory.string() + ": " + failure.message();
     return nullptr;
