@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_designs.h"
-#include "design/design_context.h"
+#include "present/design_context.h"
 #include "enter_host.h"
 #include "host/screen_picture.h"
 #include "present/presentation_stages.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "bench_designs.h"
-#include "design/design_context.h"
+#include "present/design_context.h"
 #include "enter_host.h"
 #include "present/presentation_stages.h"
 #include "screen/host.h"

@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "bench_designs.h"
-#include "design/design_context.h"
+#include "present/design_context.h"
 #include "enter_host.h"
 #include "host/terminal/line_art_cells.h"
 #include "host/terminal/pixel_picture.h"

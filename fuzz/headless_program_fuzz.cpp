@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-#include "design/design_context.h"
+#include "present/design_context.h"
 #include "fuzz_check.h"
 #include "host/headless/headless_host.h"
 #include "screen/program_end.h"

@@ -11,7 +11,7 @@
 #include "commands/command_status.h"
 #include "commands/commands.h"
 #include "commands/printable_text.h"
-#include "design/design_context.h"
+#include "present/design_context.h"
 #include "host/broken_pipe_as_error.h"
 #include "host/command_line.h"
 #include "host/display_module.h"

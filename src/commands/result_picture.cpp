@@ -3,7 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "design/design_context.h"
+#include "present/design_context.h"
 #include "host/screen_picture.h"
 #include "present/presentation_stages.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "screen/screen.h"
+#include "base/ascii_case.h"
 
 namespace qn {
 namespace fs = std::filesystem;

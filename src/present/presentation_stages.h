@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "design/design_context.h"
+#include "present/design_context.h"
 
 namespace qn {
 

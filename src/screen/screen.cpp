@@ -157,12 +157,4 @@ std::string repeat_char(int count, std::uint8_t code) {
   return std::string(static_cast<std::size_t>(std::max(count, 0)), static_cast<char>(code));
 }
 
-std::string to_upper(std::string_view text) {
-  std::string result(text);
-  for (char& ch : result) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return result;
-}
-
 }  // namespace qn

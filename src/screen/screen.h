@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "screen/host.h"
 #include "screen/line_art.h"
 
@@ -196,7 +197,5 @@ class Screen {
 
 // A text of `count` copies of the character `code`.
 std::string repeat_char(int count, std::uint8_t code);
-// A copy in which a to z become A to Z; every other code is unchanged.
-std::string to_upper(std::string_view text);
 
 }  // namespace qn

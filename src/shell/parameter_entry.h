@@ -1,5 +1,5 @@
 #pragma once
-#include "design/design_context.h"
+#include "present/design_context.h"
 
 namespace qn {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "design/design_context.h"
+#include "present/design_context.h"
 #include "present/presentation_stages.h"
 #include "screen/screen.h"
 #include "support/fake_host.h"
