@@ -10,6 +10,7 @@
 #include "base/readable_number.h"
 #include "commands/json_numbers.h"
 #include "commands/simulation_report.h"
+#include "commands/stage_parts.h"
 #include "present/parts_list_rows.h"
 #include "screen/cp437.h"
 #include "screen/format_single.h"
@@ -247,7 +248,7 @@ std::string suggestions_text(const DesignRequest& request, const StageSearch& se
     out += supply.substr(first_line, supply.find("\n\nRectifier") - first_line);
     out += "\n  Parts        ";
     bool first = true;
-    for (const PartsListRow& row : parts_list_rows(stage.record, request.kind == DesignKind::adjustable)) {
+    for (const PartsListRow& row : stage_parts_rows(stage.record, stage.model, request.kind == DesignKind::adjustable)) {
       const std::string label = cp437_to_utf8(row.label);
       if (label == "Vout" || label == "Load" || label == "Input") continue;
       out += (first ? "" : ", ") + label + " " + cp437_to_utf8(row.value);
@@ -271,8 +272,13 @@ std::string design_report_text(const DesignRequest& request, const DesignOutcome
   const Assumptions& a = request.assumptions;
   std::string out = std::string(design_title(request.kind)) + ", " + plain(request.vout) + " V, " +
                     plain(request.iload) + " A\n\n" + supply_text(request, outcome.model) + "\nParts list\n";
-  for (const PartsListRow& row : parts_list_rows(outcome.record, request.kind == DesignKind::adjustable)) {
+  for (const PartsListRow& row :
+       stage_parts_rows(outcome.record, outcome.model, request.kind == DesignKind::adjustable)) {
     out += "  " + padded(cp437_to_utf8(row.label), 7) + cp437_to_utf8(row.value) + "\n";
+  }
+  if (const std::string left_out = picture_leaves_out(outcome.record, outcome.model);
+      request.picture && !left_out.empty()) {
+    out += "  (" + left_out + ")\n";
   }
   out += "\nChecks at " + general(a.ambient_c) + " \u00b0C ambient, " + std::to_string(a.mains_hz) +
          " Hz mains \u00b1" + percent(a.mains_tolerance) + " %";
@@ -318,7 +324,8 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
   report["iload"] = shortest_single(record.load_current);
   report["regulator"] = record.regulator_part;
   report["diode"] = record.diode_part;
-  report["transistor"] = record.needs_pass_transistor() ? Json(record.transistor_part) : Json(nullptr);
+  report["transistor"] = outcome.model.transistor ? Json(outcome.model.transistor->part) : Json(nullptr);
+  report["transistor_count"] = outcome.model.transistor_count;
   if (request.kind == DesignKind::adjustable) {
     report["input_voltage"] = shortest_single(record.input_voltage);
     report["r2_exact"] = shortest_single(record.r2_exact);
@@ -327,10 +334,14 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
     report["input_range"] = record.input_range;
   }
   Json parts = Json::array();
-  for (const PartsListRow& row : parts_list_rows(record, request.kind == DesignKind::adjustable)) {
+  for (const PartsListRow& row : stage_parts_rows(record, outcome.model, request.kind == DesignKind::adjustable)) {
     parts.push_back({{"label", cp437_to_utf8(row.label)}, {"value", cp437_to_utf8(row.value)}});
   }
   report["parts_list"] = parts;
+  if (request.picture) {
+    const std::string left_out = picture_leaves_out(record, outcome.model);
+    report["picture_note"] = left_out.empty() ? Json(nullptr) : Json(left_out);
+  }
   report["assumptions"] = {{"ambient_c", request.assumptions.ambient_c},
                            {"mains_hz", request.assumptions.mains_hz},
                            {"mains_tolerance", request.assumptions.mains_tolerance},
@@ -367,7 +378,8 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
     for (const StageSuggestion& stage : outcome.suggestions->best) {
       Json entry;
       entry["regulator"] = *stage.parts.regulator;
-      entry["transistor"] = *stage.parts.transistor == "none" ? Json(nullptr) : Json(*stage.parts.transistor);
+      entry["transistor"] = stage.model.transistor ? Json(stage.model.transistor->part) : Json(nullptr);
+      entry["transistor_count"] = stage.model.transistor_count;
       entry["bridge"] = *stage.parts.bridge;
       entry["command"] = suggestion_command(request, stage);
       entry["verdict"] = check_status_name(stage.verdict);

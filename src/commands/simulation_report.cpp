@@ -78,13 +78,17 @@ std::string simulated_beside(std::string_view check_id, const DesignModel& model
     const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.regulator_w; });
     return watts(top.value) + " mean" + at_level(top.level);
   }
+  if (check_id == "pass-transistor-current" && model.transistor_count == 2) {
+    const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.pass_share_a.value_or(0); });
+    return amperes(top.value) + " mean in the one that carries more" + at_level(top.level);
+  }
   if (check_id == "pass-transistor-current" && model.boosted) {
     const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.pass_a.value_or(0); });
     return amperes(top.value) + " mean" + at_level(top.level);
   }
   if (check_id == "pass-transistor-heat" && model.boosted) {
     const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.pass_w.value_or(0); });
-    return watts(top.value) + " mean" + at_level(top.level);
+    return watts(top.value) + " mean" + (model.transistor_count == 2 ? " in both" : "") + at_level(top.level);
   }
   return {};
 }
@@ -100,7 +104,7 @@ std::string simulation_table_text(const DesignModel& model, const Assumptions&,
   header.resize(13, ' ');
   header += padded_left("input trough", 14) + padded_left("peak", 9) + padded_left("output min", 12) +
             padded_left("max", 9) + padded_left("ripple", 9) + padded_left("regulator A", 12) + padded_left("W", 8);
-  if (model.boosted) header += padded_left("Q1 A", 11) + padded_left("W", 8);
+  if (model.boosted) header += padded_left(model.transistor_count == 2 ? "Q1+Q2 A" : "Q1 A", 11) + padded_left("W", 8);
   out += header + "\n";
   for (const LevelSimulation& simulated : simulation.levels) {
     const StageMeasurements& m = simulated.figures;
@@ -134,6 +138,7 @@ Json simulation_json(const DesignModel& model, const Assumptions&, const DesignS
         {"regulator_w", m.regulator_w},
         {"pass_a", m.pass_a ? Json(*m.pass_a) : Json(nullptr)},
         {"pass_w", m.pass_w ? Json(*m.pass_w) : Json(nullptr)},
+        {"pass_share_a", m.pass_share_a ? Json(*m.pass_share_a) : Json(nullptr)},
         {"regulator_headroom_v", m.regulator_headroom_v},
         {"output_fall", output_fall(model, m) == OutputFall::none            ? Json(nullptr)
                         : output_fall(model, m) == OutputFall::current_limit ? Json("current-limit")

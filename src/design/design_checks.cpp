@@ -203,7 +203,8 @@ CheckResult headroom(const DesignModel& m) {
   const double margin = m.vtrough - m.vneed;
   CheckResult check{"headroom", grade_at_least(margin, 0.3, 0), {}, {{"value_v", margin}}};
   const std::string need =
-      "the " + volts(m.vneed) + " the stage needs (output, dropout" + std::string(m.boosted ? ", VBE" : "") + ")";
+      "the " + volts(m.vneed) + " the stage needs (output, dropout" +
+      std::string(m.transistor_count == 2 ? ", VBE, emitter resistor" : m.boosted ? ", VBE" : "") + ")";
   const std::string falls =
       "at low mains and full load the input falls to " + volts(m.vtrough) + regulation_said(m) + ", ";
   if (check.status == pass) check.summary = falls + volts(margin) + " above " + need;
@@ -282,8 +283,7 @@ CheckResult regulator_current(const DesignModel& m, std::optional<double> simula
   const double rated_a = ic.rated_a;
   const double typical = ic.limit_typical_a.value;
   const double value = std::max(m.regulator_a, simulated_a.value_or(0));
-  const double b = m.boosted ? 1 : 0;
-  const double differential = m.vpeak_full - b * base_emitter_v - m.vout;
+  const double differential = m.vpeak_full - m.sense_v - m.vout;
   CheckStatus status = pass;
   if (value > slack(rated_a)) {
     status = value <= slack(std::min(1.5 * rated_a, typical)) && differential <= 15 ? warn : fail;
@@ -358,21 +358,38 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
   return with_assumptions_said(check, {quiescent, junction_to_case});
 }
 
+// How the pass transistors are named in a sentence: "the MJ2955", "the two MJ2955s".
+std::string transistors_named(const DesignModel& m) {
+  return m.transistor_count == 2 ? "the two " + part_of(m.transistor->part) + "s" : "the " + part_of(m.transistor->part);
+}
+
+// What to do when one transistor cannot carry the current or its heat.
+std::string more_transistors(const DesignModel& m) {
+  if (m.transistor_count == 2) return "share the load between two supplies";
+  return "use two in parallel with emitter resistors (--transistor " + parallel_name(m.transistor->part) + ")";
+}
+
 CheckResult pass_transistor_current(const DesignModel& m, std::optional<double> simulated_a) {
   const TransistorData& q = *m.transistor;
   const double value = std::max(m.collector_a, simulated_a.value_or(0));
   CheckResult check{"pass-transistor-current",
                     grade_at_most(value, slack(0.8 * q.ic_max_a), slack(q.ic_max_a)),
                     {},
-                    {{"value_a", value}, {"limit_a", q.ic_max_a}}};
-  const std::string part = part_of(q.part);
-  const std::string carries = amperes_against(value, q.ic_max_a) + (simulated_a && *simulated_a > m.collector_a ? " (simulated)" : "") +
-                              " in the " + part + "'s collector";
+                    {{"value_a", value},
+                     {"limit_a", q.ic_max_a},
+                     {"count", static_cast<double>(m.transistor_count)},
+                     {"total_a", m.collectors_a}}};
+  const std::string simulated = simulated_a && *simulated_a > m.collector_a ? " (simulated)" : "";
+  const std::string carries =
+      m.transistor_count == 2
+          ? amperes_against(value, q.ic_max_a) + simulated + " in the collector of the one of " +
+                transistors_named(m) + " that carries more (" + amperes(m.collectors_a) + " shared within \u00b1" +
+                rated(share_spread * 100) + " %)"
+          : amperes_against(value, q.ic_max_a) + simulated + " in the " + part_of(q.part) + "'s collector";
   if (check.status == pass) check.summary = carries + ", within its " + rated_amperes(q.ic_max_a);
   if (check.status == warn) check.summary = carries + ", within 20 % of its " + rated_amperes(q.ic_max_a) + " maximum";
   if (check.status == fail) {
-    check.summary =
-        carries + ", above its " + rated_amperes(q.ic_max_a) + " maximum: use two in parallel with emitter resistors";
+    check.summary = carries + ", above its " + rated_amperes(q.ic_max_a) + " maximum: " + more_transistors(m);
   }
   return check;
 }
@@ -380,42 +397,66 @@ CheckResult pass_transistor_current(const DesignModel& m, std::optional<double> 
 CheckResult pass_transistor_heat(const DesignModel& m, const Assumptions& a) {
   const TransistorData& q = *m.transistor;
   const double power = m.transistor_w;
+  const bool two = m.transistor_count == 2;
   std::optional<double> sink;
   CheckResult check{"pass-transistor-heat", pass, {}, {}};
-  const std::string shorted = "; a shorted output destroys Q1, as nothing limits its current";
+  const std::string shorted = two ? "; a shorted output destroys Q1 and Q2, as nothing limits their current"
+                                  : "; a shorted output destroys Q1, as nothing limits its current";
   if (power > 0) {
     sink = (q.junction_limit_c - a.ambient_c) / power - q.theta_jc - case_to_sink(q.package);
     check.status = grade_at_least(*sink, 1, 0.3);
   }
-  check.figures = {{"power_w", power}, {"heatsink_c_per_w", sink}};
-  const std::string in_q = watts(power) + " in the " + part_of(q.part);
+  check.figures = {{"power_w", power}, {"heatsink_c_per_w", sink}, {"total_w", m.transistors_w}};
+  // Of two, the one of the larger share is the hotter; each has a heatsink of
+  // its own, or both share one of about half the figure.
+  const std::string in_q = two ? watts(power) + " in the hotter of " + transistors_named(m) + " (" +
+                                     watts(m.transistors_w) + " in both)"
+                               : watts(power) + " in the " + part_of(q.part);
+  const std::string each = two ? "each needs" : "needs";
+  const std::string one_for_both = two ? " (both on one: about half that)" : "";
   if (!sink) {
     check.summary = in_q + ": no heatsink needed" + shorted;
   } else if (check.status == fail && *sink <= 0) {
-    check.summary = in_q + ": no heatsink keeps it below " + rated(q.junction_limit_c) +
-                    " \u00b0C; use two in parallel with emitter resistors" + shorted;
+    check.summary = in_q + ": no heatsink keeps " + (two ? "them" : "it") + " below " + rated(q.junction_limit_c) +
+                    " \u00b0C; " + more_transistors(m) + shorted;
   } else if (check.status == fail) {
-    check.summary = in_q + ": needs a heatsink of " + figure(*sink) +
-                    " \u00b0C/W, beyond practical ones; use two in parallel with emitter resistors" + shorted;
+    check.summary = in_q + ": " + each + " a heatsink of " + figure(*sink) + " \u00b0C/W, beyond practical ones; " +
+                    more_transistors(m) + shorted;
   } else {
-    check.summary = in_q + ": needs a heatsink of " + figure(*sink) + " \u00b0C/W or better" + shorted;
+    check.summary =
+        in_q + ": " + each + " a heatsink of " + figure(*sink) + " \u00b0C/W or better" + one_for_both + shorted;
   }
   return check;
 }
 
+std::string rating_advice(std::optional<double> rating) {
+  return rating ? rated(*rating) + " W part" : std::string("power resistor rated for twice that");
+}
+
 CheckResult sense_resistor(const DesignModel& m) {
   const double power = m.sense_w;
-  constexpr std::array ratings{0.5, 1.0, 2.0, 3.0, 5.0, 10.0, 25.0};
-  std::optional<double> rating;
-  for (const double watts_rated : ratings) {
-    if (watts_rated >= 2 * power) {
-      rating = watts_rated;
-      break;
-    }
-  }
+  const std::optional<double> rating = resistor_rating_w(power);
   CheckResult check{"sense-resistor", info, {}, {{"power_w", power}, {"rating_w", rating}}};
-  check.summary = watts(power) + " in the 0.6 \u03a9 resistor: use a " +
-                  (rating ? rated(*rating) + " W part" : std::string("power resistor rated for twice that"));
+  check.summary = watts(power) + " in the 0.6 \u03a9 resistor: use a " + rating_advice(rating);
+  return check;
+}
+
+CheckResult emitter_resistors(const DesignModel& m) {
+  const std::optional<double> rating = resistor_rating_w(m.emitter_w);
+  CheckResult check{"emitter-resistors",
+                    info,
+                    {},
+                    {{"ohm", m.emitter_ohm},
+                     {"drop_v", m.emitter_v},
+                     {"power_w", m.emitter_w},
+                     {"rating_w", rating},
+                     {"share_spread", share_spread}}};
+  check.summary = ohms(m.emitter_ohm) + " in each emitter drops " + volts(m.emitter_v) +
+                  " at an even share, which holds the shares within \u00b1" + rated(share_spread * 100) +
+                  " % for VBEs up to " + rated(vbe_spread_v * 1000) + " mV apart; " + watts(m.emitter_w) +
+                  " in the one of the larger share: use " +
+                  (rating ? rated(*rating) + " W parts" : std::string("power resistors rated for twice that")) +
+                  " (assumed, as no datasheet figure was found: the VBE spread)";
   return check;
 }
 
@@ -452,8 +493,7 @@ double adjustable_output(double r2_ohms) {
 CheckResult pot_reach(const DesignModel& m, const DesignRecord& record, const Assumptions& a) {
   const double needed = std::max((m.vout / lm317_vref_minimum - 1) * lm317_r1_ohms, 0.0);
   const double pot = record.r2_chosen;
-  const double b = m.boosted ? 1 : 0;
-  const double top = std::min(adjustable_output(pot), m.vtrough - m.regulator->dropout_v.value - b * base_emitter_v);
+  const double top = std::min(adjustable_output(pot), m.vtrough - m.regulator->dropout_v.value - m.sense_v);
   CheckResult check{"pot-reach", pass, {}, {{"needed_ohm", needed}, {"top_v", top}}};
   const std::string reach = "needs " + ohms(needed) + " for a reference as low as 1.20 V; the " + part_ohms(pot) +
                             " potentiometer reaches " + volts(top);
@@ -530,6 +570,7 @@ std::vector<CheckResult> check_design(const DesignModel& model, const DesignReco
     checks.push_back(pass_transistor_current(model, measured.collector_a));
     checks.push_back(pass_transistor_heat(model, assumptions));
     checks.push_back(sense_resistor(model));
+    if (model.transistor_count == 2) checks.push_back(emitter_resistors(model));
   }
   checks.push_back(diode_rating(model));
   if (model.kind == DesignKind::adjustable) {

@@ -46,7 +46,7 @@ struct CheckResult {
 // graded beside the model's by the same rules.
 struct MeasuredCurrents {
   std::optional<double> regulator_a = std::nullopt;
-  std::optional<double> collector_a = std::nullopt;
+  std::optional<double> collector_a = std::nullopt;  // in Q1, or in the one of two in parallel that carries more
 };
 
 std::vector<CheckResult> check_design(const DesignModel& model, const DesignRecord& record,

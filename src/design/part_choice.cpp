@@ -56,18 +56,26 @@ std::string apply_part_choice(DesignKind kind, const PartChoice& choice, DesignR
       record.pass_transistor = 0;
       record.transistor_part.clear();
     } else {
-      const TransistorData* found = nullptr;
-      for (const TransistorData* row : serving) {
-        if (row->part == *choice.transistor) found = row;
-      }
-      if (!found) {
-        const bool known = find_transistor(*choice.transistor) != nullptr;
-        return "--transistor '" + *choice.transistor + "' " +
-               (known ? "is of the other polarity for this design" : "is not a part the program knows") + ": give " +
-               names_of(serving) + ", or none";
+      const PassTransistors named = find_pass_transistors(*choice.transistor);
+      bool serves = false;
+      for (const TransistorData* row : serving) serves = serves || row == named.part;
+      if (!serves) {
+        std::string pairs;
+        for (std::size_t i = 0; i < serving.size(); ++i) {
+          pairs += (i == 0 ? "" : ", ") + parallel_name(serving[i]->part);
+        }
+        // "3xMJ2955": a count the program does not design.
+        const std::string& given = *choice.transistor;
+        const bool other_count = given.size() > 2 && given[0] >= '3' && given[0] <= '9' && given[1] == 'x' &&
+                                 find_transistor(std::string_view(given).substr(2));
+        const std::string why = other_count         ? "puts more than two in parallel, which the program does not design"
+                                : named.part != nullptr ? "is of the other polarity for this design"
+                                                        : "is not a part the program knows";
+        return "--transistor '" + given + "' " + why + ": give " + names_of(serving) + " (or two in parallel: " +
+               pairs + "), or none";
       }
       record.pass_transistor = 1;
-      record.transistor_part = std::string(found->part);
+      record.transistor_part = *choice.transistor;
     }
   }
   if (choice.bridge) {

@@ -13,7 +13,7 @@ namespace qn {
 // Parts the user names in place of the tables' choice.
 struct PartChoice {
   std::optional<std::string> regulator;
-  std::optional<std::string> transistor;  // "none": no pass transistor
+  std::optional<std::string> transistor;  // "none": no pass transistor; "2xMJ2955": two in parallel
   std::optional<std::string> bridge;
 };
 

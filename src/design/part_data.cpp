@@ -149,6 +149,11 @@ std::span<const RegulatorData> regulators() { return regulator_rows; }
 std::span<const TransistorData> transistors() { return transistor_rows; }
 const RegulatorData* find_regulator(std::string_view part) { return find_part(regulator_rows, part); }
 const TransistorData* find_transistor(std::string_view part) { return find_part(transistor_rows, part); }
+PassTransistors find_pass_transistors(std::string_view name) {
+  if (name.starts_with(parallel_prefix)) return {find_transistor(name.substr(parallel_prefix.size())), 2};
+  return {find_transistor(name), 1};
+}
+std::string parallel_name(std::string_view part) { return std::string(parallel_prefix) + std::string(part); }
 const DiodeData* find_diode(std::string_view part) { return find_part(diodes, part); }
 const BridgeData* find_bridge(std::string_view part) { return find_part(bridge_rows, part); }
 std::span<const BridgeData> bridges() { return bridge_rows; }

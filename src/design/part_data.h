@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace qn {
@@ -80,6 +81,17 @@ std::span<const TransistorData> transistors();
 // Null for a part the table does not hold.
 const RegulatorData* find_regulator(std::string_view part);
 const TransistorData* find_transistor(std::string_view part);
+
+// The pass transistors a design names: a part of the table, or two of one in
+// parallel, each with a resistor in its emitter, named "2x" and the part
+// ("2xMJ2955"). The part is null when the name is neither.
+struct PassTransistors {
+  const TransistorData* part = nullptr;
+  int count = 0;
+};
+inline constexpr std::string_view parallel_prefix = "2x";
+PassTransistors find_pass_transistors(std::string_view name);
+std::string parallel_name(std::string_view part);
 const DiodeData* find_diode(std::string_view part);
 const BridgeData* find_bridge(std::string_view part);
 

@@ -7,6 +7,7 @@ namespace qn {
 namespace {
 
 constexpr std::array<int, 6> e6{10, 15, 22, 33, 47, 68};
+constexpr std::array<int, 12> e12{10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
 constexpr std::array<int, 24> e24{10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
                                   33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
 constexpr std::array<int, 96> e96{100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143,
@@ -19,6 +20,7 @@ constexpr std::array<int, 96> e96{100, 102, 105, 107, 110, 113, 115, 118, 121, 1
 }  // namespace
 
 std::span<const int> e6_mantissas() { return e6; }
+std::span<const int> e12_mantissas() { return e12; }
 std::span<const int> e24_mantissas() { return e24; }
 std::span<const int> e96_mantissas() { return e96; }
 

@@ -4,8 +4,9 @@
 namespace qn {
 
 // The preferred-number series of resistor and capacitor values, as mantissas
-// of one decade: E6 and E24 in tenths (10 = 1.0), E96 in hundredths (100 = 1.00).
+// of one decade: E6, E12 and E24 in tenths (10 = 1.0), E96 in hundredths (100 = 1.00).
 std::span<const int> e6_mantissas();
+std::span<const int> e12_mantissas();
 std::span<const int> e24_mantissas();
 std::span<const int> e96_mantissas();
 

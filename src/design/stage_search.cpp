@@ -8,8 +8,19 @@ namespace qn {
 namespace {
 
 // The parts a stage adds to the regulator and its capacitors: Q1 brings its
-// sense resistor.
-int parts_in(const DesignRecord& record) { return record.needs_pass_transistor() ? 2 : 0; }
+// sense resistor, and two in parallel their emitter resistors.
+int parts_in(const DesignModel& model) { return model.transistor_count == 0 ? 0 : 1 + 2 * model.transistor_count; }
+
+// One transistor fails or warns on its current or its heat: two in parallel may not.
+bool one_transistor_strained(const std::vector<CheckResult>& checks) {
+  for (const CheckResult& check : checks) {
+    if ((check.id == "pass-transistor-current" || check.id == "pass-transistor-heat") &&
+        (check.status == CheckStatus::fail || check.status == CheckStatus::warn)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool ranks_before(const StageSuggestion& a, const StageSuggestion& b) {
   if (a.verdict != b.verdict) return a.verdict == CheckStatus::pass;
@@ -38,34 +49,41 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
   std::optional<StageSuggestion> closest;  // of all: the fewest checks that fail, then warn
   std::pair<int, int> closest_marks{0, 0};
   std::vector<StageSuggestion> working;
+  const auto try_stage = [&](const RegulatorData& regulator, const std::string& transistor, const BridgeData& bridge) {
+    StageSuggestion stage;
+    stage.parts.regulator = std::string(regulator.part);
+    stage.parts.transistor = transistor;
+    stage.parts.bridge = std::string(bridge.part);
+    stage.record = record;
+    SupplyOptions options = supply;
+    if (!apply_part_choice(kind, stage.parts, stage.record, options).empty()) return false;
+    ++search.candidates;
+    stage.model = model_design(kind, stage.record, assumptions, options);
+    stage.checks = check_design(stage.model, stage.record, assumptions);
+    stage.heat_w = stage.model.regulator_w + stage.model.transistors_w + stage.model.emitters_w;
+    stage.part_count = parts_in(stage.model);
+    stage.verdict = overall_verdict(stage.checks);
+    const bool strained = stage.model.transistor_count == 1 && one_transistor_strained(stage.checks);
+    std::pair<int, int> marks{0, 0};
+    for (const CheckResult& check : stage.checks) {
+      if (check.status == CheckStatus::fail || check.status == CheckStatus::warn) {
+        ++stopping[std::string(check.id)];
+        (check.status == CheckStatus::fail ? marks.first : marks.second) += 1;
+      }
+    }
+    if (!closest || marks < closest_marks || (marks == closest_marks && ranks_before(stage, *closest))) {
+      closest_marks = marks;
+      closest = stage;
+    }
+    if (stage.verdict != CheckStatus::fail) working.push_back(std::move(stage));
+    return strained;
+  };
   for (const RegulatorData* regulator : regulators_serving(kind, record.output_voltage)) {
     for (const auto& transistor : transistor_choices) {
       for (const BridgeData& bridge : bridges()) {
-        StageSuggestion stage;
-        stage.parts.regulator = std::string(regulator->part);
-        stage.parts.transistor = transistor ? std::string((*transistor)->part) : std::string("none");
-        stage.parts.bridge = std::string(bridge.part);
-        stage.record = record;
-        SupplyOptions options = supply;
-        if (!apply_part_choice(kind, stage.parts, stage.record, options).empty()) continue;
-        ++search.candidates;
-        stage.model = model_design(kind, stage.record, assumptions, options);
-        stage.checks = check_design(stage.model, stage.record, assumptions);
-        stage.heat_w = stage.model.regulator_w + stage.model.transistor_w;
-        stage.part_count = parts_in(stage.record);
-        stage.verdict = overall_verdict(stage.checks);
-        std::pair<int, int> marks{0, 0};
-        for (const CheckResult& check : stage.checks) {
-          if (check.status == CheckStatus::fail || check.status == CheckStatus::warn) {
-            ++stopping[std::string(check.id)];
-            (check.status == CheckStatus::fail ? marks.first : marks.second) += 1;
-          }
-        }
-        if (!closest || marks < closest_marks || (marks == closest_marks && ranks_before(stage, *closest))) {
-          closest_marks = marks;
-          closest = stage;
-        }
-        if (stage.verdict != CheckStatus::fail) working.push_back(std::move(stage));
+        const std::string named = transistor ? std::string((*transistor)->part) : std::string("none");
+        // Two in parallel only where one cannot carry the current or its heat: elsewhere they are parts for nothing.
+        if (try_stage(*regulator, named, bridge)) try_stage(*regulator, parallel_name((*transistor)->part), bridge);
       }
     }
   }

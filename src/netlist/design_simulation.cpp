@@ -51,7 +51,7 @@ const StageMeasurements* DesignSimulation::at(MainsLevel level) const {
   return nullptr;
 }
 
-MeasurementReading read_measurements(std::string_view output, bool boosted) {
+MeasurementReading read_measurements(std::string_view output, bool boosted, bool paired) {
   MeasurementReading reading;
   StageMeasurements& figures = reading.figures;
   struct Wanted {
@@ -68,10 +68,12 @@ MeasurementReading read_measurements(std::string_view output, bool boosted) {
   };
   double pass_a = 0;
   double pass_w = 0;
+  double pass_share_a = 0;
   if (boosted) {
     wanted.push_back({pass_current_name, &pass_a});
     wanted.push_back({pass_power_name, &pass_w});
   }
+  if (paired) wanted.push_back({pass_share_current_name, &pass_share_a});
   for (const Wanted& item : wanted) {
     const auto found = find_figure(output, item.name);
     if (!found) {
@@ -90,6 +92,7 @@ MeasurementReading read_measurements(std::string_view output, bool boosted) {
     figures.pass_a = pass_a;
     figures.pass_w = pass_w;
   }
+  if (paired) figures.pass_share_a = pass_share_a;
   return reading;
 }
 
@@ -157,7 +160,7 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
       const std::string at_level = " (" + std::string(mains_level_name(level_run.level)) + " mains)";
       const auto printed = level_output(run.output, level_run.level);
       if (!printed) return fail("ngspice reported nothing" + at_level);
-      const MeasurementReading reading = read_measurements(*printed, model.boosted);
+      const MeasurementReading reading = read_measurements(*printed, model.boosted, model.transistor_count == 2);
       if (reading.failure) return fail(*reading.failure + at_level);
       LevelSimulation& simulated = levels[static_cast<std::size_t>(level_run.level)];
       ++simulated.runs;
@@ -192,9 +195,9 @@ MeasuredCurrents simulated_currents(const DesignSimulation& simulation) {
   MeasuredCurrents currents;
   for (const LevelSimulation& simulated : simulation.levels) {
     currents.regulator_a = std::max(currents.regulator_a.value_or(0), simulated.figures.regulator_a);
-    if (simulated.figures.pass_a) {
-      currents.collector_a = std::max(currents.collector_a.value_or(0), *simulated.figures.pass_a);
-    }
+    const std::optional<double> one = simulated.figures.pass_share_a ? simulated.figures.pass_share_a
+                                                                     : simulated.figures.pass_a;
+    if (one) currents.collector_a = std::max(currents.collector_a.value_or(0), *one);
   }
   return currents;
 }

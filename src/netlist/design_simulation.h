@@ -26,6 +26,7 @@ struct StageMeasurements {
   double regulator_w = 0;  // mean dissipation of the regulator
   std::optional<double> pass_a;  // mean collector current of Q1, when there is one
   std::optional<double> pass_w;
+  std::optional<double> pass_share_a;  // of two in parallel, the mean collector current of the one that carries more
 };
 
 struct LevelSimulation {
@@ -50,16 +51,17 @@ struct MeasurementReading {
   StageMeasurements figures;
   std::optional<std::string> failure;
 };
-MeasurementReading read_measurements(std::string_view output, bool boosted);
+MeasurementReading read_measurements(std::string_view output, bool boosted, bool paired = false);
 
 // Runs the design's netlist at the three mains levels, one after another,
 // within one time limit for all three. Each level starts where the solved
 // supply settles and runs on, from where it ended, until the troughs of its
-// two measured cycles agree within `settled_trough_v`.
+// two measured cycles agree within `settled_trough_v`. With
+// `low_mains_waveform` the simulator also writes the low level's waveforms.
 inline constexpr double settled_trough_v = 0.010;
 inline constexpr int most_runs_per_level = 8;
 DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
-                                 const SimulatorSettings& settings);
+                                 const SimulatorSettings& settings, bool low_mains_waveform = false);
 
 // The output must stay within this fraction of its set voltage at low mains.
 inline constexpr double regulation_fraction = 0.99;
@@ -68,7 +70,8 @@ inline constexpr double regulation_fraction = 0.99;
 enum class OutputFall { none, dropout, current_limit };
 OutputFall output_fall(const DesignModel& model, const StageMeasurements& figures);
 
-// The largest mean currents the simulation measured in the regulator and Q1.
+// The largest mean currents the simulation measured in the regulator and in
+// Q1, or in the one of two in parallel that carries more.
 MeasuredCurrents simulated_currents(const DesignSimulation& simulation);
 
 // What the simulation shows that fails the design: the output falling below

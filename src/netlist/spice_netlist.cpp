@@ -120,13 +120,15 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   const std::string sign = negative ? "-" : "";
 
   Lines out;
+  const bool paired = model.transistor_count == 2;
   out.add("* Quarnelis: ", single(record.output_voltage), " V ", single(model.iload), " A ", kind_words(model.kind),
-          " regulator stage (", model.regulator->part, model.boosted ? " with " : "",
-          model.boosted ? model.transistor->part : "", ")");
+          " regulator stage (", model.regulator->part, model.boosted ? " with " : "", paired ? "two " : "",
+          model.boosted ? model.transistor->part : "", paired ? "s in parallel" : "", ")");
   out.add("*");
   out.add("* Nodes: sec_a and sec_b the transformer secondary; input the rectified");
   out.add("* and filtered input; ", model.boosted ? "reg_in the regulator's input behind the sense resistor; " : "",
-          "out the regulated output", adjustable ? "; adj the regulator's adjustment pin." : ".");
+          paired ? "q1_e and q2_e the emitters behind their resistors; " : "", "out the regulated output",
+          adjustable ? "; adj the regulator's adjustment pin." : ".");
   out.add("* Simulate with: ngspice -b FILE. Voltages of a negative stage are below");
   out.add("* ground; the measurements report magnitudes.");
   out.add("");
@@ -169,6 +171,12 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
     const double gain = model.beta > 0 ? model.beta : minimum_gain(*model.transistor, 0);
     out.add(".param q1_hfe=", number(gain));
   }
+  if (paired) {
+    out.add("* Each one's emitter resistor (ohm), and how much lower Q2's VBE is than Q1's:");
+    out.add("* the spread the resistors are chosen to share within ", number(share_spread * 100),
+            " % (0 for a matched pair).");
+    out.add(".param emitter_ohm=", number(model.emitter_ohm), " q2_vbe_spread=", number(vbe_spread_v));
+  }
   out.add(".options temp={ambient}");
   out.add("");
 
@@ -188,7 +196,18 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
     const std::string_view sense = adjustable ? "R3" : "R1";
     out.add("* Q1 carries the load beyond what turns it on through ", sense, ".");
     out.add(sense, " input reg_in ", number(sense_ohm));
-    out.add("XQ1 q1_c q1_b input ", transistor, " hfe={q1_hfe}");
+    if (paired) {
+      out.add("* Q2 beside it, each with its emitter resistor; Vq2_spread turns Q2 on the harder.");
+      out.add("XQ1 q1_c q1_b q1_e ", transistor, " hfe={q1_hfe}");
+      out.add("RE1 q1_e input {emitter_ohm}");
+      out.add("XQ2 q2_c q2_b q2_e ", transistor, " hfe={q1_hfe}");
+      out.add("RE2 q2_e input {emitter_ohm}");
+      out.add("Vm_q2_c out q2_c 0");
+      out.add("Vm_q2_b reg_in q2_s 0");
+      out.add(negative ? "Vq2_spread q2_b q2_s {q2_vbe_spread}" : "Vq2_spread q2_s q2_b {q2_vbe_spread}");
+    } else {
+      out.add("XQ1 q1_c q1_b input ", transistor, " hfe={q1_hfe}");
+    }
     out.add("Vm_q1_c out q1_c 0");
     out.add("Vm_q1_b reg_in q1_b 0");
     out.add(to_ground_blocking("D1", "reg_in"));
@@ -230,7 +249,13 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   out.add("Bp_headroom p_headroom 0 V=", sign, "(v(ic1_in)-v(ic1_out))");
   out.add("Bp_reg_w p_reg_w 0 V=v(ic1_in)*i(Vm_ic1_in)+v(ic1_out)*i(Vm_ic1_out)",
           adjustable ? "+v(ic1_adj)*i(Vm_ic1_adj)" : "");
-  if (model.boosted) {
+  if (paired) {
+    // Both transistors' currents and heat, and the larger share.
+    out.add("Bp_q1_a p_q1_a 0 V=abs(i(Vm_q1_c))+abs(i(Vm_q2_c))");
+    out.add("Bp_q_share p_q_share 0 V=max(abs(i(Vm_q1_c)),abs(i(Vm_q2_c)))");
+    out.add("Bp_q1_w p_q1_w 0 V=(v(q1_c)-v(q1_e))*i(Vm_q1_c)+(v(q1_b)-v(q1_e))*i(Vm_q1_b)",
+            "+(v(q2_c)-v(q2_e))*i(Vm_q2_c)+(v(q2_b)-v(q2_e))*i(Vm_q2_b)");
+  } else if (model.boosted) {
     out.add("Bp_q1_a p_q1_a 0 V=abs(i(Vm_q1_c))");
     out.add("Bp_q1_w p_q1_w 0 V=(v(q1_c)-v(input))*i(Vm_q1_c)+(v(q1_b)-v(input))*i(Vm_q1_b)");
   }
@@ -257,6 +282,7 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
     out.add(".meas tran ", pass_current_name, " AVG v(p_q1_a)", window);
     out.add(".meas tran ", pass_power_name, " AVG v(p_q1_w)", window);
   }
+  if (paired) out.add(".meas tran ", pass_share_current_name, " AVG v(p_q_share)", window);
   out.add("");
   out.add(device_models_text());
   out.add(".end");

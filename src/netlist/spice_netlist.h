@@ -36,6 +36,8 @@ inline constexpr std::string_view regulator_current_name = "regulator_current";
 inline constexpr std::string_view regulator_power_name = "regulator_power";
 inline constexpr std::string_view pass_current_name = "pass_current";
 inline constexpr std::string_view pass_power_name = "pass_power";
+// With two in parallel: the mean collector current of the one that carries more.
+inline constexpr std::string_view pass_share_current_name = "pass_share_current";
 
 // The designed stage as a SPICE netlist for ngspice, node for node as the
 // schematic draws it, from the transformer secondary to the load, with the

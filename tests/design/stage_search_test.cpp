@@ -28,8 +28,22 @@ TEST(PartChoice, NamedPartsReplaceTheTablesOrAreRefusedWithWhatServes) {
       {"an unknown part", DesignKind::adjustable, 9, {.regulator = "LM7812", .transistor = {}, .bridge = {}},
        "--regulator 'LM7812' is not a part the program knows: give LM350T, LM338K, LM317LZ or LM317T"},
       {"a PNP for a negative stage", DesignKind::negative, -15, {.regulator = {}, .transistor = "MJ2955", .bridge = {}},
-       "--transistor 'MJ2955' is of the other polarity for this design: give 2N3055 or TIP3055, or none"},
+       "--transistor 'MJ2955' is of the other polarity for this design: give 2N3055 or TIP3055 (or two in parallel: "
+       "2x2N3055, 2xTIP3055), or none"},
       {"no transistor", DesignKind::positive, 12, {.regulator = {}, .transistor = "none", .bridge = {}}, ""},
+      {"two in parallel", DesignKind::positive, 12, {.regulator = {}, .transistor = "2xMJ2955", .bridge = {}}, ""},
+      {"two of the other polarity", DesignKind::negative, -15, {.regulator = {}, .transistor = "2xMJ2955", .bridge = {}},
+       "--transistor '2xMJ2955' is of the other polarity for this design: give 2N3055 or TIP3055 (or two in parallel: "
+       "2x2N3055, 2xTIP3055), or none"},
+      {"three in parallel", DesignKind::positive, 12, {.regulator = {}, .transistor = "3xMJ2955", .bridge = {}},
+       "--transistor '3xMJ2955' puts more than two in parallel, which the program does not design: give 2N3791, "
+       "MJ2955 or TIP2955 (or two in parallel: 2x2N3791, 2xMJ2955, 2xTIP2955), or none"},
+      {"two of an unknown part", DesignKind::positive, 12, {.regulator = {}, .transistor = "2xBD140", .bridge = {}},
+       "--transistor '2xBD140' is not a part the program knows: give 2N3791, MJ2955 or TIP2955 (or two in parallel: "
+       "2x2N3791, 2xMJ2955, 2xTIP2955), or none"},
+      {"the prefix alone", DesignKind::positive, 12, {.regulator = {}, .transistor = "2x", .bridge = {}},
+       "--transistor '2x' is not a part the program knows: give 2N3791, MJ2955 or TIP2955 (or two in parallel: "
+       "2x2N3791, 2xMJ2955, 2xTIP2955), or none"},
       {"a bridge by its diode", DesignKind::positive, 12, {.regulator = {}, .transistor = {}, .bridge = "1N5404"}, ""},
       {"an unknown bridge", DesignKind::positive, 12, {.regulator = {}, .transistor = {}, .bridge = "W04"},
        "--bridge 'W04' is not a bridge the program knows: give 4 \u00d7 1N4004, 4 \u00d7 1N5404, GBU8G, KBPC2504 or "
@@ -87,6 +101,41 @@ TEST(StageSearch, FindsStagesThatPassRankedByHeatThenParts) {
   const DesignModel tables = model_design(DesignKind::positive, record, {});
   EXPECT_EQ(overall_verdict(check_design(tables, record, {})), CheckStatus::fail);
   EXPECT_EQ(search_stages(DesignKind::positive, record, {}, {}, 1).best.size(), 1u);
+}
+
+// At 5 V 10 A no one transistor of the table carries the current and its
+// heat: the stages that pass have two in parallel.
+TEST(StageSearch, TwoInParallelWhereOneCannotCarryItsHeat) {
+  const DesignRecord record = designed(DesignKind::positive, 5, 10);
+  const StageSearch search = search_stages(DesignKind::positive, record, {}, {}, 20);
+  ASSERT_FALSE(search.best.empty());
+  EXPECT_EQ(search.best.front().verdict, CheckStatus::pass);
+  for (const StageSuggestion& stage : search.best) {
+    if (stage.verdict != CheckStatus::pass) continue;
+    SCOPED_TRACE(*stage.parts.regulator + " " + *stage.parts.transistor + " " + *stage.parts.bridge);
+    EXPECT_TRUE(stage.parts.transistor->starts_with("2x"));
+    EXPECT_EQ(stage.model.transistor_count, 2);
+    EXPECT_EQ(stage.part_count, 5);  // Q1, Q2, their emitter resistors and the sense resistor
+    // Its heat counts all of it: the regulator, both transistors and both emitter resistors.
+    EXPECT_DOUBLE_EQ(stage.heat_w, stage.model.regulator_w + stage.model.transistors_w + stage.model.emitters_w);
+    // The same stage with one of them does not pass: that transistor's heat fails or warns.
+    DesignRecord one = record;
+    PartChoice single = stage.parts;
+    single.transistor = stage.parts.transistor->substr(2);
+    SupplyOptions supply;
+    ASSERT_EQ(apply_part_choice(DesignKind::positive, single, one, supply), "");
+    const auto checks = check_design(model_design(DesignKind::positive, one, {}, supply), one, {});
+    EXPECT_NE(overall_verdict(checks), CheckStatus::pass);
+    for (const CheckResult& check : checks) {
+      if (check.id == "pass-transistor-heat") {
+        EXPECT_NE(check.status, CheckStatus::pass) << check.summary;
+      }
+    }
+  }
+  // Two are tried only beside one that fails or warns on its current or heat.
+  const StageSearch light = search_stages(DesignKind::positive, designed(DesignKind::positive, 12, 2), {}, {}, 50);
+  for (const StageSuggestion& stage : light.best) EXPECT_FALSE(stage.parts.transistor->starts_with("2x"));
+  EXPECT_EQ(light.candidates, 6 * 4 * 5);  // six regulators, none or three transistors, five bridges
 }
 
 TEST(StageSearch, NoPassTransistorWhereTheLoadNeverTurnsOneOn) {
