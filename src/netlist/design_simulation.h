@@ -56,12 +56,11 @@ MeasurementReading read_measurements(std::string_view output, bool boosted, bool
 // Runs the design's netlist at the three mains levels, one after another,
 // within one time limit for all three. Each level starts where the solved
 // supply settles and runs on, from where it ended, until the troughs of its
-// two measured cycles agree within `settled_trough_v`. With
-// `low_mains_waveform` the simulator also writes the low level's waveforms.
+// two measured cycles agree within `settled_trough_v`.
 inline constexpr double settled_trough_v = 0.010;
 inline constexpr int most_runs_per_level = 8;
 DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
-                                 const SimulatorSettings& settings, bool low_mains_waveform = false);
+                                 const SimulatorSettings& settings);
 
 // The output must stay within this fraction of its set voltage at low mains.
 inline constexpr double regulation_fraction = 0.99;
