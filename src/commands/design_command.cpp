@@ -8,6 +8,7 @@
 #include "commands/command_messages.h"
 #include "commands/command_status.h"
 #include "commands/commands.h"
+#include "commands/design_plot.h"
 #include "commands/design_report.h"
 #include "commands/design_request.h"
 #include "commands/design_run.h"
@@ -17,8 +18,6 @@
 #include "host/snapshot/atomic_file.h"
 #include "netlist/design_simulation.h"
 #include "netlist/spice_netlist.h"
-#include "design/shortest_decimal.h"
-#include "plot/supply_plot.h"
 
 namespace qn {
 namespace {
@@ -133,6 +132,29 @@ int run_design_command(const std::vector<std::string>& arguments,
   if (!run.outcome) return command_error("design", run.status, run.message);
   DesignOutcome outcome = *run.outcome;
 
+  // The simulation comes first, for the plot draws its curves and its verdict.
+  std::optional<std::string> simulator_trouble;
+  std::optional<std::string> plot_trouble;  // why a plot after the simulation lacks its curves
+  if (request.simulate) {
+    DesignSimulation simulation =
+        simulate_design(outcome.model, outcome.record, request.assumptions, {}, request.plot.has_value());
+    if (simulation.failure) {
+      simulator_trouble = "cannot simulate: " + *simulation.failure;
+      if (request.plot) *simulator_trouble += "; the plot shows the solver's curves alone";
+    } else {
+      if (request.plot && simulation.waveform_failure) {
+        plot_trouble = "the plot shows the solver's curves alone: " + *simulation.waveform_failure;
+      }
+      // The simulated currents are graded by the checks' own rules.
+      outcome.checks =
+          check_design(outcome.model, outcome.record, request.assumptions, simulated_currents(simulation));
+      outcome.verdict = overall_verdict(outcome.checks);
+      outcome.simulation_failures = simulation_failures(outcome.model, simulation);
+      if (!outcome.simulation_failures.empty()) outcome.verdict = CheckStatus::fail;
+      outcome.simulation = std::move(simulation);
+    }
+  }
+
   // The picture and the netlist are written together: neither is left in
   // place when the other cannot be written.
   std::string netlist;
@@ -147,11 +169,7 @@ int run_design_command(const std::vector<std::string>& arguments,
     }
     if (request.spice && *request.spice != "-") outputs.push_back(OutputFile::holding(*request.spice, netlist));
     if (request.plot) {
-      const std::string words = std::string(design_kind_name(request.kind)) + " " +
-                                shortest_decimal(request.vout) + " V " + shortest_decimal(request.iload) + " A, " +
-                                std::string(outcome.model.regulator->part) +
-                                (outcome.model.transistor ? " and " + std::string(outcome.model.transistor->part) : "");
-      plot = render_plot_in_module(supply_plot(outcome.model, outcome.verdict, words), request.plot_format);
+      plot = render_plot_in_module(design_plot(request, outcome), request.plot_format);
       outputs.push_back(OutputFile::holding(*request.plot, plot));
     }
     write_files_together(outputs);
@@ -159,27 +177,12 @@ int run_design_command(const std::vector<std::string>& arguments,
     return command_error("design", exit_status::snapshot_failed, error.what());
   }
 
-  std::optional<std::string> simulator_trouble;
-  if (request.simulate) {
-    DesignSimulation simulation = simulate_design(outcome.model, outcome.record, request.assumptions, {});
-    if (simulation.failure) {
-      simulator_trouble = "cannot simulate: " + *simulation.failure;
-    } else {
-      // The simulated currents are graded by the checks' own rules.
-      outcome.checks =
-          check_design(outcome.model, outcome.record, request.assumptions, simulated_currents(simulation));
-      outcome.verdict = overall_verdict(outcome.checks);
-      outcome.simulation_failures = simulation_failures(outcome.model, simulation);
-      if (!outcome.simulation_failures.empty()) outcome.verdict = CheckStatus::fail;
-      outcome.simulation = std::move(simulation);
-    }
-  }
-
   // The netlist on standard output stands alone, for a pipe into the simulator.
   if (request.spice && *request.spice == "-") {
     if (!write_standard_output(netlist)) {
       return command_error("design", exit_status::output_failed, "cannot write to standard output");
     }
+    if (plot_trouble) command_error("design", exit_status::ok, *plot_trouble);
     if (simulator_trouble) return command_error("design", exit_status::simulator_failed, *simulator_trouble);
     return outcome.verdict == CheckStatus::fail ? exit_status::checks_failed : exit_status::ok;
   }
@@ -189,6 +192,7 @@ int run_design_command(const std::vector<std::string>& arguments,
   if (!write_standard_output(report)) {
     return command_error("design", exit_status::output_failed, "cannot write to standard output");
   }
+  if (plot_trouble) command_error("design", exit_status::ok, *plot_trouble);
   if (simulator_trouble) return command_error("design", exit_status::simulator_failed, *simulator_trouble);
   return outcome.verdict == CheckStatus::fail ? exit_status::checks_failed : exit_status::ok;
 }

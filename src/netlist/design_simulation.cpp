@@ -120,15 +120,35 @@ std::string levels_named(const std::vector<NetlistRun>& runs) {
   return names + " mains";
 }
 
+// The low level's waveforms over the measured cycles of the run that wrote
+// them: a deck runs every level over its first level's cycles.
+void take_waveform(DesignSimulation& simulation, const SimulatorFile& file, const NetlistRun& deck_run,
+                   double mains_hz) {
+  const double period_s = 1.0 / mains_hz;
+  const double from_s = deck_run.settle_cycles * period_s;
+  const double to_s = (deck_run.settle_cycles + deck_run.measured_cycles) * period_s;
+  WaveformReading reading;
+  if (file.failure) {
+    reading.failure = *file.failure;
+  } else {
+    reading = read_waveform(file.content, from_s, to_s);
+    if (reading.failure) reading.failure = "cannot read the simulator's " + file.name + ": " + *reading.failure;
+  }
+  simulation.low_mains_waveform = std::move(reading.samples);
+  simulation.waveform_failure = std::move(reading.failure);
+}
+
 }  // namespace
 
 DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
-                                 const SimulatorSettings& settings) {
+                                 const SimulatorSettings& settings, bool low_mains_waveform) {
   DesignSimulation simulation;
   const Clock::time_point deadline = Clock::now() + settings.time_limit;
   auto fail = [&](std::string why) {
     simulation.failure = std::move(why);
     simulation.levels.clear();
+    simulation.low_mains_waveform.clear();
+    simulation.waveform_failure.reset();
     return simulation;
   };
   const MainsLevel order[] = {MainsLevel::low, MainsLevel::nominal, MainsLevel::high};
@@ -136,7 +156,7 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
   std::vector<NetlistRun> pending;
   for (const MainsLevel level : order) {
     levels.push_back({level, {}, 0, 0});
-    pending.push_back({.level = level});
+    pending.push_back({.level = level, .write_waveform = low_mains_waveform && level == MainsLevel::low});
   }
   // All the levels in one simulator run; those whose reservoir still moved
   // run on together from where they ended.
@@ -144,7 +164,11 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
     SimulatorSettings this_run = settings;
     this_run.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (this_run.time_limit.count() <= 0) this_run.time_limit = std::chrono::milliseconds(1);
-    const SimulatorRun run = run_simulator(spice_levels_deck(model, record, assumptions, pending), this_run);
+    std::vector<std::string> files;
+    for (const NetlistRun& level_run : pending) {
+      if (level_run.write_waveform) files.push_back(waveform_file_name(level_run.level));
+    }
+    const SimulatorRun run = run_simulator(spice_levels_deck(model, record, assumptions, pending), this_run, files);
     const std::string at_levels = run.missing ? std::string() : " (" + levels_named(pending) + ")";
     if (run.failure) {
       // The limit is for the whole simulation: say so, not the part left for this run.
@@ -171,6 +195,7 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
         moving.push_back(level_run);
       }
     }
+    for (const SimulatorFile& file : run.files) take_waveform(simulation, file, pending.front(), assumptions.mains_hz);
     pending = std::move(moving);
   }
   if (!pending.empty()) {

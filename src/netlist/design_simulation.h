@@ -6,6 +6,7 @@
 
 #include "design/design_checks.h"
 #include "design/design_model.h"
+#include "netlist/simulated_waveform.h"
 #include "netlist/simulator_run.h"
 #include "netlist/spice_netlist.h"
 
@@ -40,6 +41,11 @@ struct LevelSimulation {
 struct DesignSimulation {
   std::vector<LevelSimulation> levels;  // all three, in that order, when there is no failure
   std::optional<std::string> failure;   // one line naming the cause
+  // When asked for: the low mains level's waveforms over the measured cycles
+  // of its last run, from the secondary's rising zero crossing where they
+  // begin, or why they could not be read (which fails nothing else).
+  std::vector<WaveformSample> low_mains_waveform;
+  std::optional<std::string> waveform_failure;
 
   const StageMeasurements* at(MainsLevel level) const;
 };
@@ -56,11 +62,12 @@ MeasurementReading read_measurements(std::string_view output, bool boosted, bool
 // Runs the design's netlist at the three mains levels, one after another,
 // within one time limit for all three. Each level starts where the solved
 // supply settles and runs on, from where it ended, until the troughs of its
-// two measured cycles agree within `settled_trough_v`.
+// two measured cycles agree within `settled_trough_v`. With
+// `low_mains_waveform` the simulator also writes the low level's waveforms.
 inline constexpr double settled_trough_v = 0.010;
 inline constexpr int most_runs_per_level = 8;
 DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
-                                 const SimulatorSettings& settings);
+                                 const SimulatorSettings& settings, bool low_mains_waveform = false);
 
 // The output must stay within this fraction of its set voltage at low mains.
 inline constexpr double regulation_fraction = 0.99;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +163,43 @@ bool wait_until(pid_t pid, Clock::time_point deadline) {
   }
 }
 
+// A file the simulator left, read whole up to the limit. Neither a link
+// planted there nor a FIFO (which would block the read) is followed.
+SimulatorFile simulator_file(const fs::path& directory, const std::string& name) {
+  SimulatorFile file{name, {}, std::nullopt};
+  const auto fail = [&](std::string why) {
+    file.content.clear();
+    file.failure = "cannot read the simulator's " + name + ": " + std::move(why);
+    return file;
+  };
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return fail("no file name");
+  const FileDescriptor fd(open((directory / name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (fd.get() < 0) {
+    return fail(errno == ENOENT ? "the simulator wrote no such file"
+                : errno == ELOOP ? "it is a symbolic link"
+                                 : std::strerror(errno));
+  }
+  struct stat status {};
+  if (fstat(fd.get(), &status) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) return fail("it is not a plain file");
+  if (static_cast<std::uintmax_t>(status.st_size) > simulator_file_limit) {
+    return fail("it is larger than " + std::to_string(simulator_file_limit >> 20) + " MiB");
+  }
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(std::strerror(errno));
+    if (got == 0) break;
+    // It may still grow after the size was taken, from something the simulator left running.
+    if (file.content.size() + static_cast<std::size_t>(got) > simulator_file_limit) {
+      return fail("it is larger than " + std::to_string(simulator_file_limit >> 20) + " MiB");
+    }
+    file.content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return file;
+}
+
 std::string seconds(std::chrono::milliseconds limit) {
   const auto tenths = limit.count() / 100;
   return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " s";
@@ -169,7 +207,8 @@ std::string seconds(std::chrono::milliseconds limit) {
 
 }  // namespace
 
-SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& settings) {
+SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& settings,
+                           const std::vector<std::string>& files_wanted) {
   SimulatorRun run;
   const Clock::time_point deadline = Clock::now() + settings.time_limit;
   const std::string& program = settings.program;
@@ -286,6 +325,9 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
   } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     const std::string line = error_line(run.output);
     run.failure = program + " failed" + (line.empty() ? " with status " + std::to_string(WEXITSTATUS(status)) : ": " + line);
+  }
+  if (!run.failure) {
+    for (const std::string& name : files_wanted) run.files.push_back(simulator_file(scratch->path(), name));
   }
   return run;
 }

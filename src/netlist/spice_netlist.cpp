@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "netlist/device_models.h"
+#include "netlist/simulated_waveform.h"
 
 namespace qn {
 namespace {
@@ -82,6 +83,14 @@ std::string spice_levels_deck(const DesignModel& model, const DesignRecord& reco
     }
     control.add("echo ", level_marker, " ", mains_level_name(run.level));
     control.add("run");
+    if (run.write_waveform) {
+      // One time column, with the names as a header: what read_waveform reads.
+      control.add("set wr_singlescale");
+      control.add("set wr_vecnames");
+      control.add("let ", secondary_current_vector, " = -i(Vsec)");
+      control.add("wrdata ", waveform_file_name(run.level), " ", waveform_columns[1], " ", waveform_columns[2], " ",
+                  waveform_columns[3]);
+    }
   }
   control.add("quit");
   control.add(".endc");

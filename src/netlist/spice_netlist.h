@@ -19,6 +19,9 @@ struct NetlistRun {
   std::optional<double> reservoir_start_v = std::nullopt;  // a magnitude
   int settle_cycles = 1;
   int measured_cycles = 2;
+  // In a run of several levels: the level's waveforms written after its run,
+  // into waveform_file_name(level) beside the netlist (see simulated_waveform.h).
+  bool write_waveform = false;
 };
 
 // The measurements every netlist reports (`.meas` names). The pass

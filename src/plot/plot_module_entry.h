@@ -10,7 +10,7 @@ namespace qn {
 inline constexpr const char* plot_module_file = "quarnelis-plot.so";
 inline constexpr const char* plot_module_entry = "quarnelis_render_plot";
 // Raised whenever SupplyPlot or the entry change shape.
-inline constexpr int plot_module_interface = 1;
+inline constexpr int plot_module_interface = 2;
 // Draws `plot` into `bytes`; false with `error` set when cairo cannot.
 using PlotModuleEntry = bool (*)(int interface, const SupplyPlot* plot, int format, std::string* bytes,
                                  std::string* error);

@@ -95,12 +95,56 @@ SupplyPlot supply_plot(const DesignModel& model, CheckStatus verdict, const std:
   return plot;
 }
 
-void add_measured(SupplyPlot& plot, std::vector<PlotSeries> measured) {
-  for (PlotSeries& series : measured) {
+std::vector<std::pair<double, double>> decimated(const std::vector<std::pair<double, double>>& points,
+                                                 std::size_t most) {
+  most = std::max<std::size_t>(most, 4);
+  if (points.size() <= most) return points;
+  const std::size_t stretches = (most - 2) / 2;
+  const double first_t = points.front().first;
+  const double span = points.back().first - first_t;
+  std::vector<std::pair<double, double>> kept;
+  kept.reserve(most);
+  kept.push_back(points.front());
+  std::size_t i = 1;
+  const std::size_t last = points.size() - 1;
+  for (std::size_t stretch = 0; stretch < stretches && i < last; ++stretch) {
+    const double end_t = first_t + span * static_cast<double>(stretch + 1) / static_cast<double>(stretches);
+    std::size_t lowest = i;
+    std::size_t highest = i;
+    std::size_t next = i;
+    for (; next < last && (points[next].first < end_t || stretch + 1 == stretches); ++next) {
+      if (points[next].second < points[lowest].second) lowest = next;
+      if (points[next].second > points[highest].second) highest = next;
+    }
+    if (next == i) continue;  // no point in this stretch
+    kept.push_back(points[std::min(lowest, highest)]);
+    if (lowest != highest) kept.push_back(points[std::max(lowest, highest)]);
+    i = next;
+  }
+  kept.push_back(points.back());
+  return kept;
+}
+
+void add_simulated(SupplyPlot& plot, const SimulatedCurves& curves) {
+  const struct {
+    const char* name;
+    const std::vector<std::pair<double, double>>* points;
+    bool lower_panel;
+  } lines[] = {
+      {"reservoir, ngspice, low mains", &curves.reservoir_v, false},
+      {"output, ngspice, low mains", &curves.output_v, false},
+      {"secondary, ngspice, low mains", &curves.secondary_a, true},
+  };
+  for (const auto& line : lines) {
+    if (line.points->empty()) continue;
+    PlotSeries series{line.name, decimated(*line.points, most_simulated_points), standard_palette[0], false,
+                      line.lower_panel, true, simulated_legend};
+    // An axis that does not reach a simulated value is widened past it as far as the solver's are padded.
+    PlotRange& range = series.lower_panel ? plot.amperes : plot.volts;
     for (const auto& [t, value] : series.points) {
-      PlotRange& range = series.lower_panel ? plot.amperes : plot.volts;
-      range.low = std::min(range.low, value);
-      range.high = std::max(range.high, value);
+      const double pad = (range.high - range.low) * 0.05;
+      if (value < range.low) range.low = value - pad;
+      if (value > range.high) range.high = value + pad;
     }
     plot.series.push_back(std::move(series));
   }

@@ -16,6 +16,10 @@ struct PlotSeries {
   Rgb colour;
   bool dashed = false;
   bool lower_panel = false;  // the current axis
+  bool simulated = false;    // the simulator's: drawn dotted over the solver's lines
+  // The legend's words when they are not the name; series with the same
+  // words share one entry.
+  std::string legend = {};
 };
 
 struct PlotRange {
@@ -38,8 +42,25 @@ struct SupplyPlot {
 // panel, the secondary current in the lower one.
 SupplyPlot supply_plot(const DesignModel& model, CheckStatus verdict, const std::string& design_words);
 
-// Measured lines drawn over the solver's: each series is added as it is.
-void add_measured(SupplyPlot& plot, std::vector<PlotSeries> measured);
+// ngspice's curves at low mains over the same two cycles, in milliseconds
+// from the secondary's rising zero crossing, where the solver's begin too.
+struct SimulatedCurves {
+  std::vector<std::pair<double, double>> reservoir_v;
+  std::vector<std::pair<double, double>> output_v;
+  std::vector<std::pair<double, double>> secondary_a;
+};
+inline constexpr std::size_t most_simulated_points = 800;  // as many as a solver's line has
+inline constexpr const char* simulated_legend = "ngspice, low mains";
+
+// The curves drawn over the low mains lines, each thinned to
+// most_simulated_points, the axes widened to hold them; one legend entry.
+void add_simulated(SupplyPlot& plot, const SimulatedCurves& curves);
+
+// At most `most` of the points (at least 4), in time order: the first, the
+// last, and the lowest and highest of each of equal stretches of time between,
+// so that a narrow peak survives.
+std::vector<std::pair<double, double>> decimated(const std::vector<std::pair<double, double>>& points,
+                                                 std::size_t most);
 
 enum class PlotFormat { svg, png };
 

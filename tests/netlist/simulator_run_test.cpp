@@ -245,5 +245,55 @@ TEST_F(RunnerTest, TheSimulatorSeesTheNetlistAndAScratchDirectoryOfItsOwn) {
   EXPECT_TRUE(scratch_is_empty());
 }
 
+// Files the simulator wrote come back before its directory goes, but only
+// plain files of a bounded size: a link, a FIFO (which would block a read) or
+// a directory planted under the name is refused, as is a file past the limit.
+TEST_F(RunnerTest, BringsBackTheFilesAskedForAndOnlyPlainOnes) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string content;
+    std::string failure;  // what the reason ends with; empty for none
+  };
+  const Case cases[] = {
+      {"plain", "printf 'time v\\n1 2\\n' > wave.data", "time v\n1 2\n", ""},
+      {"empty", ": > wave.data", "", ""},
+      {"missing", ":", "", "the simulator wrote no such file"},
+      {"link", "printf 'secret' > ../outside; ln -s ../outside wave.data", "", "it is a symbolic link"},
+      {"fifo", "mkfifo wave.data", "", "it is not a plain file"},
+      {"directory", "mkdir wave.data", "", "it is not a plain file"},
+      {"past the limit", "head -c " + std::to_string(simulator_file_limit + 1) + " /dev/zero > wave.data", "",
+       "it is larger than 4 MiB"},
+      {"at the limit", "head -c " + std::to_string(simulator_file_limit) + " /dev/zero > wave.data",
+       std::string(simulator_file_limit, '\0'), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatorSettings settings;
+    settings.program = fake_simulator(c.body);
+    const SimulatorRun run = run_simulator(divider, settings, {"wave.data"});
+    ASSERT_FALSE(run.failure) << *run.failure;
+    ASSERT_EQ(run.files.size(), 1u);
+    const SimulatorFile& file = run.files.front();
+    EXPECT_EQ(file.name, "wave.data");
+    if (c.failure.empty()) {
+      EXPECT_FALSE(file.failure) << *file.failure;
+      EXPECT_TRUE(file.content == c.content) << file.content.size() << " bytes";
+    } else {
+      ASSERT_TRUE(file.failure);
+      EXPECT_EQ(*file.failure, "cannot read the simulator's wave.data: " + c.failure);
+      EXPECT_EQ(file.content, "");
+    }
+    std::filesystem::remove(scratch_ / "outside");
+    EXPECT_TRUE(scratch_is_empty());
+  }
+  // A run that failed brings nothing back.
+  SimulatorSettings settings;
+  settings.program = fake_simulator("echo x > wave.data; exit 1");
+  const SimulatorRun failed = run_simulator(divider, settings, {"wave.data"});
+  EXPECT_TRUE(failed.failure);
+  EXPECT_TRUE(failed.files.empty());
+}
+
 }  // namespace
 }  // namespace qn

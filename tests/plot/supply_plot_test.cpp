@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +85,62 @@ TEST(SupplyPlot, ShowsEveryOperatingPointOverTwoCycles) {
   }
 }
 
+// A narrow pulse over many points: thinned, it keeps its peak and its ends.
+TEST(SupplyPlot, DecimationKeepsPeaksEndsAndOrder) {
+  std::vector<std::pair<double, double>> pulse;
+  for (int i = 0; i <= 5000; ++i) {
+    const double t = i * 0.008;  // 0 to 40 ms
+    pulse.emplace_back(t, std::fabs(t - 5.0021) < 0.02 ? 1.7 : (i % 2 ? 0.01 : -0.01));
+  }
+  for (const std::size_t most : {std::size_t{4}, std::size_t{9}, std::size_t{800}}) {
+    SCOPED_TRACE(most);
+    const auto kept = decimated(pulse, most);
+    EXPECT_LE(kept.size(), most);
+    EXPECT_GE(kept.size(), most - 1);
+    EXPECT_EQ(kept.front(), pulse.front());
+    EXPECT_EQ(kept.back(), pulse.back());
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const auto& point) { return point.second == 1.7; }));
+  }
+  // Few enough points are kept as they are.
+  const std::vector<std::pair<double, double>> few(pulse.begin(), pulse.begin() + 800);
+  EXPECT_EQ(decimated(few, 800), few);
+}
+
+// ngspice's curves stand over the low mains lines, in a style of their own
+// under one legend entry, the axes widened to hold them.
+TEST(SupplyPlot, SimulatedCurvesComeThinnedWithOneLegendEntry) {
+  const DesignModel model = twelve_volt_model();
+  const SupplyPlot solved = supply_plot(model, CheckStatus::pass, "12 V");
+  EXPECT_TRUE(std::none_of(solved.series.begin(), solved.series.end(), [](const PlotSeries& s) { return s.simulated; }));
+  SupplyPlot plot = solved;
+  SimulatedCurves curves;
+  for (int i = 0; i <= 2000; ++i) {
+    const double t = i * 0.02;
+    curves.reservoir_v.emplace_back(t, 15 + std::sin(t));
+    curves.output_v.emplace_back(t, 12);
+    curves.secondary_a.emplace_back(t, i == 250 ? plot.amperes.high + 1 : 0);  // one pulse past the axis
+  }
+  add_simulated(plot, curves);
+  ASSERT_EQ(plot.series.size(), solved.series.size() + 3);
+  for (const char* words : {"reservoir, ngspice, low mains", "output, ngspice, low mains",
+                            "secondary, ngspice, low mains"}) {
+    SCOPED_TRACE(words);
+    const PlotSeries* series = named(plot, words);
+    ASSERT_TRUE(series);
+    EXPECT_TRUE(series->simulated);
+    EXPECT_EQ(series->legend, "ngspice, low mains");
+    EXPECT_LE(series->points.size(), most_simulated_points);
+    EXPECT_EQ(series->points.front().first, 0);
+    EXPECT_EQ(series->points.back().first, 40);
+    EXPECT_EQ(series->lower_panel, std::string(words).starts_with("secondary"));
+  }
+  EXPECT_GT(plot.amperes.high, solved.amperes.high + 1);
+  EXPECT_EQ(plot.amperes.low, solved.amperes.low);
+  EXPECT_EQ(plot.volts.low, solved.volts.low);
+  EXPECT_EQ(plot.time_ms.high, solved.time_ms.high);
+}
+
 TEST(SupplyPlot, TicksAreRoundSteps) {
   struct Case {
     PlotRange range;
@@ -102,27 +160,71 @@ TEST(SupplyPlot, TicksAreRoundSteps) {
   }
 }
 
-TEST(SupplyPlot, ThePngIsAPictureLibpngReads) {
-  const std::string bytes = render_plot(supply_plot(twelve_volt_model(), CheckStatus::pass, "12 V"), PlotFormat::png);
+// The solver's plot with ngspice's curves over it, as after --simulate.
+SupplyPlot plot_with_simulation(CheckStatus verdict) {
+  const DesignModel model = twelve_volt_model();
+  SupplyPlot plot = supply_plot(model, verdict, "12 V");
+  const PlotSeries* reservoir = named(plot, "reservoir, low mains, full load");
+  const PlotSeries* current = named(plot, "secondary, low mains, full load");
+  SimulatedCurves curves;
+  for (const auto& [t, v] : reservoir->points) curves.reservoir_v.emplace_back(t, v - 0.2);
+  for (const auto& [t, a] : current->points) curves.secondary_a.emplace_back(t, a * 0.9);
+  curves.output_v = {{0, 12}, {40, 12}};
+  add_simulated(plot, curves);
+  return plot;
+}
+
+// The pixels of a PNG as libpng reads them, RGB, and its size.
+struct ReadPicture {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  std::vector<png_byte> pixels;
+};
+ReadPicture read_png(const std::string& bytes) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()), 0) << image.message;
-  EXPECT_EQ(image.width, 960u);
-  EXPECT_EQ(image.height, 640u);
+  ReadPicture picture;
+  EXPECT_NE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()), 0) << image.message;
+  picture.width = image.width;
+  picture.height = image.height;
   image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0) << image.message;
+  picture.pixels.resize(PNG_IMAGE_SIZE(image));
+  EXPECT_NE(png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr), 0) << image.message;
+  return picture;
+}
+
+// Black pixels within the two panels, left of the legend.
+std::size_t black_in_panels(const ReadPicture& picture) {
+  std::size_t black = 0;
+  for (std::size_t i = 0; i + 2 < picture.pixels.size(); i += 3) {
+    const std::size_t x = (i / 3) % picture.width;
+    const std::size_t y = (i / 3) / picture.width;
+    const png_byte* p = &picture.pixels[i];
+    if (x > 75 && x < 675 && y > 55 && y < 590 && p[0] < 0x20 && p[1] < 0x20 && p[2] < 0x20) ++black;
+  }
+  return black;
+}
+
+TEST(SupplyPlot, ThePngIsAPictureLibpngReads) {
+  const ReadPicture picture = read_png(render_plot(plot_with_simulation(CheckStatus::pass), PlotFormat::png));
+  EXPECT_EQ(picture.width, 960u);
+  EXPECT_EQ(picture.height, 640u);
+  ASSERT_EQ(picture.pixels.size(), 960u * 640u * 3u);
   // Drawn on white, with lines of the operating points' colours somewhere.
-  EXPECT_EQ(pixels[0], 255);
+  EXPECT_EQ(picture.pixels[0], 255);
   bool red_line = false;
-  for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) {
-    red_line = red_line || (pixels[i] > 0x90 && pixels[i + 1] < 0x30 && pixels[i + 2] < 0x30);
+  for (std::size_t i = 0; i + 2 < picture.pixels.size(); i += 3) {
+    red_line = red_line || (picture.pixels[i] > 0x90 && picture.pixels[i + 1] < 0x30 && picture.pixels[i + 2] < 0x30);
   }
   EXPECT_TRUE(red_line);
+  // The simulated curves are black dots over the lines, beyond the black of the dashed need.
+  const ReadPicture solved =
+      read_png(render_plot(supply_plot(twelve_volt_model(), CheckStatus::pass, "12 V"), PlotFormat::png));
+  EXPECT_GT(black_in_panels(picture), black_in_panels(solved) + 500);
 }
 
 TEST(SupplyPlot, TheSvgIsWellFormedXml) {
-  const std::string bytes = render_plot(supply_plot(twelve_volt_model(), CheckStatus::warn, "12 V"), PlotFormat::svg);
+  const std::string bytes = render_plot(plot_with_simulation(CheckStatus::warn), PlotFormat::svg);
   EXPECT_NE(bytes.find("<svg"), std::string::npos);
   const testing::TemporaryDirectory scratch;
   const std::filesystem::path file = scratch.path() / "plot.svg";

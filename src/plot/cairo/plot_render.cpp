@@ -2,9 +2,11 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "plot/supply_plot.h"
 
@@ -78,15 +80,29 @@ void draw_axes(cairo_t* cr, const Panel& panel, const char* unit, bool time_labe
   cairo_restore(cr);
 }
 
+// The line of a series: solid or dashed for the solver's, round dots for
+// the simulator's, which lie over them.
+void set_line(cairo_t* cr, const PlotSeries& series) {
+  set_colour(cr, series.colour);
+  if (series.simulated) {
+    const double dots[] = {0, 4};
+    cairo_set_line_width(cr, 2.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_dash(cr, dots, 2, 0);
+    return;
+  }
+  const double dashes[] = {6, 4};
+  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_dash(cr, dashes, series.dashed ? 2 : 0, 0);
+}
+
 void draw_series(cairo_t* cr, const Panel& panel, const PlotSeries& series) {
   if (series.points.empty()) return;
   cairo_save(cr);
   cairo_rectangle(cr, panel.x, panel.y, panel.width, panel.height);
   cairo_clip(cr);
-  set_colour(cr, series.colour);
-  cairo_set_line_width(cr, 1.5);
-  const double dashes[] = {6, 4};
-  cairo_set_dash(cr, dashes, series.dashed ? 2 : 0, 0);
+  set_line(cr, series);
   cairo_move_to(cr, panel.to_x(series.points.front().first), panel.to_y(series.points.front().second));
   for (const auto& [across, down] : series.points) cairo_line_to(cr, panel.to_x(across), panel.to_y(down));
   cairo_stroke(cr);
@@ -97,18 +113,19 @@ void draw_legend(cairo_t* cr, const SupplyPlot& plot) {
   double y = top_pt + 10;
   const double x = width_pt - right_pt + 20;
   cairo_set_font_size(cr, 11);
+  std::vector<const std::string*> shown;
   for (const PlotSeries& series : plot.series) {
-    set_colour(cr, series.colour);
-    cairo_set_line_width(cr, 1.5);
-    const double dashes[] = {6, 4};
-    cairo_set_dash(cr, dashes, series.dashed ? 2 : 0, 0);
+    const std::string& words = series.legend.empty() ? series.name : series.legend;
+    if (std::any_of(shown.begin(), shown.end(), [&](const std::string* other) { return *other == words; })) continue;
+    shown.push_back(&words);
+    set_line(cr, series);
     cairo_move_to(cr, x, y - 4);
     cairo_line_to(cr, x + 28, y - 4);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, x + 36, y);
-    cairo_show_text(cr, series.name.c_str());
+    cairo_show_text(cr, words.c_str());
     y += 17;
   }
 }
