@@ -63,18 +63,20 @@ int run(int argc, char** argv) {
   using namespace qn;
   const Environment environment = Environment::from_process();
   // The commands run without any display.
-  if (argc > 1 && (std::string(argv[1]) == "design" || std::string(argv[1]) == "table")) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "design" || command == "table" || command == "sweep") {
     const std::vector<std::string> arguments(argv + 2, argv + argc);
-    const bool reads_table = std::string(argv[1]) == "design" ? !arguments.empty() && arguments[0] == "adjustable"
-                                                              : !arguments.empty() && arguments[0] == "show";
+    const bool reads_table = command == "table" ? !arguments.empty() && arguments[0] == "show"
+                                                : !arguments.empty() && arguments[0] == "adjustable";
     if (reads_table) {
       if (const auto made = provide_default_drive_c(environment, arguments)) {
         std::fprintf(stderr, "quarnelis: %s\n", printable_text(*made).c_str());
       }
     }
     try {
-      return std::string(argv[1]) == "design" ? run_design_command(arguments, default_drive_c(environment))
-                                              : run_table_command(arguments, default_drive_c(environment));
+      if (command == "design") return run_design_command(arguments, default_drive_c(environment));
+      if (command == "sweep") return run_sweep_command(arguments, default_drive_c(environment));
+      return run_table_command(arguments, default_drive_c(environment));
     } catch (const std::bad_alloc&) {
       std::fprintf(stderr, "quarnelis %s: out of memory\n", argv[1]);
       return exit_status::internal_failure;

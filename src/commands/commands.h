@@ -13,5 +13,8 @@ int run_design_command(const std::vector<std::string>& arguments,
                        const std::optional<std::filesystem::path>& default_drive_c);
 int run_table_command(const std::vector<std::string>& arguments,
                       const std::optional<std::filesystem::path>& default_drive_c);
+// `quarnelis sweep ...`: many designs in one run, a line each.
+int run_sweep_command(const std::vector<std::string>& arguments,
+                      const std::optional<std::filesystem::path>& default_drive_c);
 
 }  // namespace qn

@@ -18,25 +18,34 @@ std::string trimmed_number(float value) {
 
 DesignRun stopped(int status, std::string message) { return DesignRun{std::nullopt, status, std::move(message)}; }
 
-// r2_chosen from the table, or why there is none.
-std::optional<DesignRun> choose_potentiometer(const DesignRequest& request, DesignRecord& record) {
-  std::filesystem::path table;
-  if (request.pot_table) {
-    table = *request.pot_table;
-  } else {
-    const PotentiometerTablePlace place = locate_potentiometer_table(request.drive_c);
-    if (place.status == PotentiometerTablePlace::Status::path_not_found) {
-      return stopped(exit_status::path_not_found,
-                     "Path not found: " + place.missing_directory + " (no such directory under " +
-                         request.drive_c.string() + "; quarnelis table write VALUES.txt makes it with a table)");
-    }
-    if (place.status == PotentiometerTablePlace::Status::missing_file) {
-      return stopped(exit_status::table_unusable, "the potentiometer table " + place.path.string() +
-                                                      " is missing (quarnelis table write VALUES.txt makes one)");
-    }
-    table = place.path;
+}  // namespace
+
+PotentiometerTableFile potentiometer_table_file(const DesignRequest& request) {
+  if (request.pot_table) return {*request.pot_table, {}};
+  const PotentiometerTablePlace place = locate_potentiometer_table(request.drive_c);
+  if (place.status == PotentiometerTablePlace::Status::path_not_found) {
+    return {std::nullopt,
+            stopped(exit_status::path_not_found,
+                    "Path not found: " + place.missing_directory + " (no such directory under " +
+                        request.drive_c.string() + "; quarnelis table write VALUES.txt makes it with a table)")};
   }
-  const TableSearch search = search_potentiometer_table(table, false, record.r2_exact);
+  if (place.status == PotentiometerTablePlace::Status::missing_file) {
+    return {std::nullopt, stopped(exit_status::table_unusable, "the potentiometer table " + place.path.string() +
+                                                                   " is missing (quarnelis table write VALUES.txt makes one)")};
+  }
+  return {place.path, {}};
+}
+
+namespace {
+
+// r2_chosen from the table, or why there is none.
+std::optional<DesignRun> choose_potentiometer(const DesignRequest& request, DesignRecord& record,
+                                              const PotentiometerSearch& searcher) {
+  PotentiometerTableFile file = potentiometer_table_file(request);
+  if (!file.path) return std::move(file.stopped);
+  const std::filesystem::path& table = *file.path;
+  const TableSearch search =
+      searcher ? searcher(table, record.r2_exact) : search_potentiometer_table(table, false, record.r2_exact);
   const std::string named = "the potentiometer table " + table.string();
   switch (search.outcome) {
     case TableSearch::Outcome::found: record.r2_chosen = search.value; return std::nullopt;
@@ -53,7 +62,7 @@ std::optional<DesignRun> choose_potentiometer(const DesignRequest& request, Desi
 
 }  // namespace
 
-DesignRun run_design(const DesignRequest& request) {
+DesignRun run_design(const DesignRequest& request, const PotentiometerSearch& search) {
   DesignOutcome outcome;
   DesignRecord& record = outcome.record;
   record.output_voltage = request.vout;
@@ -63,7 +72,7 @@ DesignRun run_design(const DesignRequest& request) {
     case DesignKind::negative: choose_fixed_negative_parts(record); break;
     case DesignKind::adjustable:
       compute_adjustable_values(record);
-      if (auto failed = choose_potentiometer(request, record)) return std::move(*failed);
+      if (auto failed = choose_potentiometer(request, record, search)) return std::move(*failed);
       break;
   }
   if (request.suggest > 0) {

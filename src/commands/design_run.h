@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -6,6 +8,7 @@
 #include "commands/design_request.h"
 #include "design/design_checks.h"
 #include "design/design_record.h"
+#include "design/potentiometer_table.h"
 #include "design/stage_search.h"
 #include "netlist/design_simulation.h"
 
@@ -31,9 +34,22 @@ struct DesignRun {
   std::string message;  // one line, when there is no outcome
 };
 
+// How the adjustable design searches the potentiometer table for the first
+// value above R2. Unset, the file is opened and searched each time; a sweep
+// of many designs searches it once for each R2 instead.
+using PotentiometerSearch = std::function<TableSearch(const std::filesystem::path& table, float r2_exact)>;
+
 // The interactive program's calculation on the request's voltage and
 // current, the potentiometer table read as the request says (never created
 // or changed), then the checks.
-DesignRun run_design(const DesignRequest& request);
+DesignRun run_design(const DesignRequest& request, const PotentiometerSearch& search = {});
+
+// Where the request's potentiometer table lies, or the run that stops for
+// want of it (drive C: without its directory, or the directory without the table).
+struct PotentiometerTableFile {
+  std::optional<std::filesystem::path> path;
+  DesignRun stopped;  // when there is no path
+};
+PotentiometerTableFile potentiometer_table_file(const DesignRequest& request);
 
 }  // namespace qn

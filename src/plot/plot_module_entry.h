@@ -2,6 +2,7 @@
 #include <string>
 
 #include "plot/supply_plot.h"
+#include "plot/verdict_map.h"
 
 namespace qn {
 
@@ -13,6 +14,13 @@ inline constexpr const char* plot_module_entry = "quarnelis_render_plot";
 inline constexpr int plot_module_interface = 2;
 // Draws `plot` into `bytes`; false with `error` set when cairo cannot.
 using PlotModuleEntry = bool (*)(int interface, const SupplyPlot* plot, int format, std::string* bytes,
+                                 std::string* error);
+
+// The map of a sweep's verdicts, drawn by the same module through an entry
+// of its own; raised whenever VerdictMap or this entry change shape.
+inline constexpr const char* verdict_map_entry = "quarnelis_render_verdict_map";
+inline constexpr int verdict_map_interface = 1;
+using VerdictMapEntry = bool (*)(int interface, const VerdictMap* map, int format, std::string* bytes,
                                  std::string* error);
 
 }  // namespace qn
