@@ -423,8 +423,10 @@ CheckResult pass_transistor_heat(const DesignModel& m, const Assumptions& a) {
     check.summary = in_q + ": " + each + " a heatsink of " + figure(*sink) + " \u00b0C/W, beyond practical ones; " +
                     more_transistors(m) + shorted;
   } else {
-    check.summary =
-        in_q + ": " + each + " a heatsink of " + figure(*sink) + " \u00b0C/W or better" + one_for_both + shorted;
+    // A heatsink below 1 °C/W is a large one: two transistors share the heat.
+    const std::string large = check.status == warn && !two ? ", a large one; or " + more_transistors(m) : "";
+    check.summary = in_q + ": " + each + " a heatsink of " + figure(*sink) + " \u00b0C/W or better" + one_for_both +
+                    large + shorted;
   }
   return check;
 }

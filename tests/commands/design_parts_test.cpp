@@ -61,6 +61,10 @@ TEST_F(DesignParts, PartsThatCannotServeAreRefused) {
       {{"--regulator", "LM9999"}, "--regulator 'LM9999' is not a part the program knows"},
       {{"--regulator", "78\n12"}, "--regulator '78\\n12' is not a part the program knows"},
       {{"--transistor", "2N3055"}, "--transistor '2N3055' is of the other polarity for this design: give 2N3791, "},
+      {{"--transistor", "2x2N3055"}, "--transistor '2x2N3055' is of the other polarity for this design"},
+      {{"--transistor", "3xMJ2955"}, "--transistor '3xMJ2955' puts more than two in parallel, which the program does "
+                                     "not design: give 2N3791, MJ2955 or TIP2955 (or two in parallel: 2x2N3791, "
+                                     "2xMJ2955, 2xTIP2955), or none"},
       {{"--bridge", "W04"}, "--bridge 'W04' is not a bridge the program knows"},
       {{"--regulator", "7812", "--regulator", "78S12"}, "--regulator is given twice"},
       {{"--suggest", "0"}, "--suggest '0' is not accepted: give how many stages, 1 to 20"},
@@ -113,6 +117,80 @@ TEST_F(DesignParts, SuggestFindsStagesThatPassAndTheirCommandsMakeThem) {
   const json none = design_json({"positive", "--vout", "24", "--iload", "2", "--suggest", "3"}, 5);
   EXPECT_TRUE(none["suggestions"].empty());
   EXPECT_NE(none["suggestions_note"].get<std::string>().find("input-max"), std::string::npos);
+}
+
+// The words of a suggestion's command line, after "quarnelis design".
+std::vector<std::string> command_words(const std::string& command) {
+  std::vector<std::string> words;
+  for (std::size_t at = std::string("quarnelis design ").size(); at < command.size();) {
+    const std::size_t end = std::min(command.find(' ', at), command.size());
+    words.push_back(command.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// Two in parallel: named 2xPART, counted in JSON, their emitter resistors in
+// the parts list and checked, and the picture said to draw them as one.
+TEST_F(DesignParts, TwoInParallelAreNamedCountedAndListed) {
+  const fs::path picture = drive.path() / "pair.png";
+  const std::vector<std::string> pair = {"positive", "--vout", "5", "--iload", "10", "--regulator", "78T05",
+                                         "--transistor", "2x2N3791", "--bridge", "KBPC2504"};
+  std::vector<std::string> with_picture = pair;
+  with_picture.insert(with_picture.end(), {"--picture", picture.string()});
+  const json report = design_json(with_picture, 0);
+  EXPECT_EQ(report["transistor"], "2N3791");
+  EXPECT_EQ(report["transistor_count"], 2);
+  const json& parts = report["parts_list"];
+  EXPECT_NE(std::find(parts.begin(), parts.end(), json({{"label", "Q1"}, {"value", "2x2N3791"}})), parts.end());
+  EXPECT_EQ(parts.back(), json({{"label", "RE"}, {"value", "0.082\u03a9 5 W in each emitter"}})) << parts.dump();
+  EXPECT_EQ(check_of(report, "emitter-resistors")["ohm"], 0.082);
+  EXPECT_EQ(check_of(report, "emitter-resistors")["rating_w"], 5.0);
+  EXPECT_EQ(check_of(report, "pass-transistor-current")["count"], 2.0);
+  EXPECT_NE(report["picture_note"].get<std::string>().find("draws the two 2N3791s in parallel as one Q1"),
+            std::string::npos);
+  EXPECT_TRUE(fs::file_size(picture) > 0);
+  const auto text = design(with_picture);
+  EXPECT_NE(text.out.find("\n  RE     0.082\u03a9 5 W in each emitter\n  (the picture draws the two 2N3791s"),
+            std::string::npos)
+      << text.out;
+  // Without a picture there is nothing to say of it; one transistor is counted as one, none as none.
+  EXPECT_FALSE(design_json(pair, 0).contains("picture_note"));
+  const json one = design_json({"positive", "--vout", "12", "--iload", "3", "--transistor", "MJ2955"}, 0);
+  EXPECT_EQ(one["transistor_count"], 1);
+  EXPECT_EQ(one["parts_list"].back()["label"], "Q1");
+  EXPECT_TRUE(design_json({"positive", "--vout", "12", "--iload", "3", "--transistor", "MJ2955", "--picture",
+                           picture.string()},
+                          0)["picture_note"]
+                  .is_null());
+  EXPECT_EQ(design_json({"positive", "--vout", "12", "--iload", "0.5"}, 0)["transistor_count"], 0);
+}
+
+// At 5 V 10 A the tables' design fails and no one transistor serves; the
+// best suggestion has two in parallel, passes every check, and its own
+// command line, simulated, regulates at low mains.
+TEST_F(DesignParts, ASuggestionOnlyTwoInParallelServePassesAndRegulates) {
+  const json report = design_json({"positive", "--vout", "5", "--iload", "10", "--suggest"}, 5);
+  ASSERT_EQ(report["suggestions"].size(), 1u);
+  const json& stage = report["suggestions"][0];
+  EXPECT_EQ(stage["verdict"], "pass");
+  EXPECT_EQ(stage["transistor_count"], 2);
+  for (const json& check : stage["checks"]) {
+    EXPECT_TRUE(check["status"] == "pass" || check["status"] == "info") << check.dump();
+  }
+  const std::string command = stage["command"];
+  EXPECT_NE(command.find(" --transistor 2x" + stage["transistor"].get<std::string>() + " "), std::string::npos)
+      << command;
+  std::vector<std::string> words = command_words(command);
+  words.push_back("--simulate");
+  const json made = design_json(words, 0);
+  EXPECT_EQ(made["verdict"], "pass");
+  EXPECT_EQ(made["simulation"]["regulates"], true);
+  EXPECT_TRUE(made["simulation"]["failures"].empty());
+  const json& low = made["simulation"]["levels"]["low"];
+  EXPECT_GE(low["output_min_v"].get<double>(), 0.99 * 5);
+  // The larger share, simulated, is what the check graded: within the model's.
+  EXPECT_LE(low["pass_share_a"].get<double>(), check_of(made, "pass-transistor-current")["value_a"].get<double>());
 }
 
 TEST_F(DesignParts, ThePlotIsWrittenAsItsNameSays) {

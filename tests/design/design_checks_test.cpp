@@ -323,3 +323,123 @@ TEST(DesignChecks, SummariesSayWhichPartFiguresAreAssumed) {
 
 }  // namespace
 }  // namespace qn
+
+namespace qn {
+namespace {
+
+// A design of the tables with its pass transistor replaced by two of a part in parallel.
+DesignRecord with_pair(DesignKind kind, float vout, float iload, const char* pair) {
+  DesignRecord record = testing::designed_record(kind, vout, iload, 2000);
+  record.pass_transistor = 1;
+  record.transistor_part = pair;
+  return record;
+}
+
+// The load split between the regulator and two transistors in parallel,
+// worked out by hand from the emitter resistor rule (the smallest E12 value
+// that drops 0.3 V at an even share) and the sharing of the current.
+TEST(DesignModel, TwoInParallelShareTheLoad) {
+  struct Case {
+    const char* name;
+    DesignKind kind;
+    float vout;
+    float iload;
+    const char* pair;
+    double beta, emitter_ohm, larger_a, total_a, regulator_a, emitter_v, sense_w, emitter_w;
+  };
+  const Case cases[] = {
+      // 2N3791 at 4.417 A: hFE 15.83; 0.068 Ω would drop 0.282 V.
+      {"5 V 10 A", DesignKind::positive, 5, 10, "2x2N3791", 15.8333, 0.082, 4.27743, 7.77714, 2.22286, 0.339002,
+       1.79921, 1.6958},
+      {"-15 V 8 A", DesignKind::negative, -15, 8, "2x2N3055", 20, 0.1, 3.30403, 6.00733, 1.99267, 0.315385, 1.71834,
+       1.20356},
+      // R1's 5.2 mA is the regulator's too.
+      {"9 V 6 A", DesignKind::adjustable, 9, 6, "2xMJ2955", 20, 0.15, 2.25044, 4.09171, 1.9135, 0.322222, 1.74156,
+       0.837539},
+      // Below the turn-on current neither conducts: the largest resistor, and the regulator carries it all.
+      {"12 V 0.5 A", DesignKind::positive, 12, 0.5f, "2xMJ2955", 0, 10, 0, 0, 0.5, 0, 0.15, 0},
+  };
+  const auto near = [](double actual, double quoted) { EXPECT_NEAR(actual, quoted, 5e-5 * quoted + 1e-12); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DesignRecord record = with_pair(c.kind, c.vout, c.iload, c.pair);
+    const DesignModel m = model_design(c.kind, record, {});
+    EXPECT_EQ(m.transistor_count, 2);
+    EXPECT_EQ(m.transistor->part, std::string_view(c.pair).substr(2));
+    near(m.beta, c.beta);
+    EXPECT_DOUBLE_EQ(m.emitter_ohm, c.emitter_ohm);
+    near(m.collector_a, c.larger_a);
+    near(m.collectors_a, c.total_a);
+    near(m.regulator_a, c.regulator_a);
+    near(m.emitter_v, c.emitter_v);
+    near(m.sense_v, base_emitter_v + c.emitter_v);
+    near(m.sense_w, c.sense_w);
+    near(m.emitter_w, c.emitter_w);
+    // The stage needs the emitter drop too, and the regulator's input is below the stage's by it.
+    EXPECT_DOUBLE_EQ(m.vneed, m.vout + m.regulator->dropout_v.value + m.sense_v);
+    near(m.regulator_w, (m.vavg - m.sense_v - m.vout) * m.regulator_a + m.vavg * m.regulator->quiescent_a.value);
+    // The hotter transistor has the larger share and the larger emitter drop.
+    near(m.transistor_w, (m.vavg - m.vout - 1.1 * c.emitter_v) * c.larger_a);
+    near(m.transistors_w, (m.vavg - m.vout - c.emitter_v) * c.total_a);
+  }
+}
+
+TEST(DesignChecks, TwoInParallelAreGradedOneByOne) {
+  const DesignRecord record = with_pair(DesignKind::positive, 5, 10, "2xMJ2955");
+  struct Case {
+    const char* name;
+    Move move;
+    const char* check;
+    CheckStatus expected;
+    const char* said;
+  };
+  // MJ2955: 15 A; (150 − 40) / P − 1.52 − 0.5 °C/W for the hotter one alone.
+  const Case cases[] = {
+      {"the larger share at 80 %", [](DesignModel& m, DesignRecord&) { m.collector_a = 12; }, "pass-transistor-current",
+       pass, "the one of the two MJ2955s that carries more"},
+      {"the larger share over 80 %", [](DesignModel& m, DesignRecord&) { m.collector_a = 12.01; },
+       "pass-transistor-current", warn, "within 20 %"},
+      {"the larger share over the maximum", [](DesignModel& m, DesignRecord&) { m.collector_a = 15.01; },
+       "pass-transistor-current", fail, "share the load between two supplies"},
+      {"the hotter at 1 °C/W", transistor_w(110 / 3.02), "pass-transistor-heat", pass, "each needs a heatsink of"},
+      {"the hotter under 1 °C/W", transistor_w(110.01 / 3.02), "pass-transistor-heat", warn, "in the hotter of"},
+      {"the hotter under 0.3 °C/W", transistor_w(110.01 / 2.32), "pass-transistor-heat", fail,
+       "destroys Q1 and Q2"},
+      {"the emitter resistors", nothing, "emitter-resistors", info, "holds the shares within \u00b110 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignModel model = model_design(DesignKind::positive, record, {});
+    DesignRecord moved = record;
+    c.move(model, moved);
+    const auto check = find_check(check_design(model, moved, {}), c.check);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->status, c.expected) << check->summary;
+    EXPECT_NE(check->summary.find(c.said), std::string::npos) << check->summary;
+  }
+  // The resistors' wattage with margin, and the order of the checks.
+  const DesignModel model = model_design(DesignKind::positive, record, {});
+  const auto checks = check_design(model, record, {});
+  const auto resistors = *find_check(checks, "emitter-resistors");
+  EXPECT_EQ(*figure_of(resistors, "rating_w"), 5);  // 1.70 W in the larger share's, twice that within 5 W
+  EXPECT_EQ(*figure_of(resistors, "ohm"), model.emitter_ohm);
+  std::string ids;
+  for (const CheckResult& check : checks) ids += std::string(check.id) + " ";
+  EXPECT_NE(ids.find("pass-transistor-heat sense-resistor emitter-resistors diode-rating"), std::string::npos) << ids;
+  // One transistor that cannot carry the heat, or only on a large heatsink,
+  // is told of two, and how to ask for them.
+  const std::pair<float, float> strained[] = {{5, 10}, {12, 10}};  // vout, iload: warns, fails
+  for (const auto& [vout, iload] : strained) {
+    SCOPED_TRACE(std::to_string(vout) + " V " + std::to_string(iload) + " A");
+    DesignRecord single = testing::designed_record(DesignKind::positive, vout, iload);
+    single.transistor_part = "MJ2955";
+    const auto heat = *find_check(check_design(model_design(DesignKind::positive, single, {}), single, {}),
+                                  "pass-transistor-heat");
+    EXPECT_NE(heat.status, pass);
+    EXPECT_NE(heat.summary.find("two in parallel with emitter resistors (--transistor 2xMJ2955)"), std::string::npos)
+        << heat.summary;
+  }
+}
+
+}  // namespace
+}  // namespace qn

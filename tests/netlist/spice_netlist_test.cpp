@@ -60,6 +60,23 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
         ".param q1_hfe=50", "D1 0 reg_in qn_1N5400", "XIC1 ic1_in ic1_out ic1_adj qn_LM317 dropout=2.5 iq=0",
         "R1 out adj 240", "R2 adj 0 {max(1m, min(r2_setting, pot_ohm))}", "D2 0 out qn_1N5400"},
        {"R1 input"}},
+      {"5 V 10 A positive with two 2N3791s", DesignKind::positive,
+       fixed_record(5, 10, "8 to 12vdc", "78T05", "1N5400", "2x2N3791"), MainsLevel::low,
+       {"* Quarnelis: 5 V 10 A fixed positive regulator stage (78T05 with two 2N3791s in parallel)",
+        // Each emitter through its resistor to the input; both bases on the regulator's input.
+        ".param emitter_ohm=0.082 q2_vbe_spread=0.06", "R1 input reg_in 0.6",
+        "XQ1 q1_c q1_b q1_e qn_2N3791 hfe={q1_hfe}", "RE1 q1_e input {emitter_ohm}",
+        "XQ2 q2_c q2_b q2_e qn_2N3791 hfe={q1_hfe}", "RE2 q2_e input {emitter_ohm}", "Vm_q1_b reg_in q1_b 0",
+        "Vm_q2_b reg_in q2_s 0", "Vm_q2_c out q2_c 0",
+        // A PNP turns on harder with its base lower.
+        "Vq2_spread q2_s q2_b {q2_vbe_spread}", "Bp_q_share p_q_share 0 V=max(abs(i(Vm_q1_c)),abs(i(Vm_q2_c)))",
+        ".meas tran pass_share_current AVG v(p_q_share) FROM=0.02 TO=0.06"},
+       {"XQ1 q1_c q1_b input"}},
+      {"-15 V 8 A negative with two 2N3055s", DesignKind::negative,
+       fixed_record(-15, 8, "-18 to -24vdc", "7915", "1N5400", "2x2N3055"), MainsLevel::nominal,
+       {".param emitter_ohm=0.1 q2_vbe_spread=0.06", "XQ2 q2_c q2_b q2_e qn_2N3055 hfe={q1_hfe}",
+        "RE2 q2_e input {emitter_ohm}", "Vq2_spread q2_b q2_s {q2_vbe_spread}", "D1 reg_in 0 qn_1N5400"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,6 +90,36 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
       EXPECT_EQ(("\n" + netlist).find("\n" + start), std::string::npos) << start;
     }
   }
+}
+
+// Two in parallel, simulated as the search suggests them for 5 V 10 A: the
+// stage regulates at low mains, Q2 (its VBE 60 mV lower) carries the larger
+// share, and that share stays within the ±10 % the emitter resistors are
+// chosen for, so within what the checks graded.
+TEST(SpiceNetlist, TwoInParallelShareTheLoadAsTheModelSays) {
+  DesignRecord record = fixed_record(5, 10, "8 to 12vdc", "78T05", "1N5400", "2x2N3791");
+  const Assumptions assumptions;
+  SupplyOptions supply;
+  supply.bridge = find_bridge("KBPC2504");
+  const DesignModel model = model_design(DesignKind::positive, record, assumptions, supply);
+  ASSERT_EQ(overall_verdict(check_design(model, record, assumptions)), CheckStatus::pass);
+  const DesignSimulation simulation = simulate_design(model, record, assumptions, {});
+  ASSERT_FALSE(simulation.failure) << *simulation.failure;
+  for (const LevelSimulation& level : simulation.levels) {
+    SCOPED_TRACE(std::string(mains_level_name(level.level)) + " mains");
+    const StageMeasurements& m = level.figures;
+    EXPECT_EQ(output_fall(model, m), OutputFall::none) << m.output_min_v;
+    ASSERT_TRUE(m.pass_a && m.pass_share_a);
+    EXPECT_NEAR(m.regulator_a + *m.pass_a, model.iload, 0.02 * model.iload);
+    EXPECT_GT(*m.pass_share_a, 0.5 * *m.pass_a * 1.02);  // the spread shows
+    EXPECT_LE(*m.pass_share_a, 0.5 * *m.pass_a * (1 + share_spread));
+    EXPECT_LE(*m.pass_share_a, model.collector_a);
+    // The sense resistor holds VBE and the emitter drop: the regulator carries more than the turn-on current.
+    EXPECT_NEAR(m.regulator_a, model.regulator_a, 0.1 * model.regulator_a);
+  }
+  // The checks grade the simulated share as the model's, and still pass.
+  const auto checks = check_design(model, record, assumptions, simulated_currents(simulation));
+  EXPECT_EQ(overall_verdict(checks), CheckStatus::pass);
 }
 
 // The supply in the netlist is the one designed: its transformer as EMF and
