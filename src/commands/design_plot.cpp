@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/stage_parts.h"
 #include "design/shortest_decimal.h"
 
 namespace qn {
@@ -10,7 +11,7 @@ SupplyPlot design_plot(const DesignRequest& request, const DesignOutcome& outcom
   const DesignModel& model = outcome.model;
   const std::string words = std::string(design_kind_name(request.kind)) + " " + shortest_decimal(request.vout) +
                             " V " + shortest_decimal(request.iload) + " A, " + std::string(model.regulator->part) +
-                            (model.transistor ? " and " + std::string(model.transistor->part) : "");
+                            (model.transistor ? " and " + transistors_words(model) : "");
   SupplyPlot plot = supply_plot(model, outcome.verdict, words);
   if (outcome.simulation && !outcome.simulation->low_mains_waveform.empty()) {
     SimulatedCurves curves;
