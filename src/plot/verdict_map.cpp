@@ -14,12 +14,12 @@ namespace {
 constexpr double grid_width_pt = 700;
 constexpr double grid_height_pt = 460;
 constexpr double smallest_cell_pt = 3;
-constexpr double widest_cell_pt = 120;
+constexpr double widest_cell_pt = 150;
 constexpr double tallest_cell_pt = 40;
 constexpr double left_pt = 80;
 constexpr double top_pt = 50;
 constexpr double bottom_pt = 60;
-constexpr double legend_pt = 230;
+constexpr double legend_pt = 250;
 constexpr double legend_line_pt = 16;
 
 // What text of `characters` needs across at the map's font: a generous
