@@ -96,8 +96,7 @@ std::optional<double> resistor_rating_w(double power_w) {
   return std::nullopt;
 }
 
-DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assumptions& assumptions,
-                         const SupplyOptions& supply_options) {
+DesignModel current_split(DesignKind kind, const DesignRecord& record) {
   DesignModel model;
   model.kind = kind;
   model.regulator = find_regulator(record.regulator_part);
@@ -113,6 +112,15 @@ DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assu
   }
   model.vout = std::fabs(static_cast<double>(record.output_voltage));
   model.iload = record.load_current;
+  split_current(model);
+  return model;
+}
+
+DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assumptions& assumptions,
+                         const SupplyOptions& supply_options) {
+  // The currents first: the drop across the sense resistor, which they set,
+  // is part of the input the stage needs.
+  DesignModel model = current_split(kind, record);
 
   if (kind == DesignKind::adjustable) {
     model.table_low_v = model.table_high_v = record.input_voltage;
@@ -125,9 +133,6 @@ DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assu
   }
 
   const RegulatorData& ic = *model.regulator;
-  // The currents first: the drop across the sense resistor, which they set,
-  // is part of the input the stage needs.
-  split_current(model);
   model.vneed = model.vout + ic.dropout_v.value + model.sense_v;
 
   SupplyConditions conditions;

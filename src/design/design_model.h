@@ -75,6 +75,11 @@ struct DesignModel {
   double emitters_w = 0;   // in both together, at even shares
 };
 
+// The parts and the load's split between the regulator and the pass
+// transistors (through to the emitter resistors), which need no supply: the
+// rest of the model is left as it starts.
+DesignModel current_split(DesignKind kind, const DesignRecord& record);
+
 // The model of a design the program made: `record` as the calculation left it.
 // Throws std::invalid_argument for a record naming a part without data.
 DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assumptions& assumptions,

@@ -57,6 +57,14 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
     stage.record = record;
     SupplyOptions options = supply;
     if (!apply_part_choice(kind, stage.parts, stage.record, options).empty()) return false;
+    // Two in parallel raise the regulator's current (the sense resistor holds
+    // the emitter drop too): past what its current limit gives, the stage
+    // fails whatever the supply, so it is not designed.
+    if (stage.parts.transistor->starts_with(parallel_prefix)) {
+      const DesignModel split = current_split(kind, stage.record);
+      const double most_a = std::min(1.5 * regulator.rated_a, regulator.limit_typical_a.value) * (1 + rating_slack);
+      if (split.regulator_a > most_a) return false;
+    }
     ++search.candidates;
     stage.model = model_design(kind, stage.record, assumptions, options);
     stage.checks = check_design(stage.model, stage.record, assumptions);
