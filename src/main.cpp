@@ -12,7 +12,7 @@
 #include "commands/commands.h"
 #include "commands/printable_text.h"
 #include "present/design_context.h"
-#include "host/broken_pipe_as_error.h"
+#include "base/broken_pipe_as_error.h"
 #include "host/command_line.h"
 #include "host/display_module.h"
 #include "host/standard_drive_c.h"

@@ -15,7 +15,7 @@
 #include "commands/plot_rendering.h"
 #include "commands/result_picture.h"
 #include "commands/standard_output.h"
-#include "host/snapshot/atomic_file.h"
+#include "base/atomic_file.h"
 #include "netlist/design_simulation.h"
 #include "netlist/spice_netlist.h"
 

@@ -11,7 +11,7 @@
 #include "commands/quoted_value.h"
 #include "design/nearest_single.h"
 #include "design/parameter_rules.h"
-#include "host/snapshot/output_target.h"
+#include "base/output_target.h"
 
 namespace qn {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "host/broken_pipe_as_error.h"
+#include "base/broken_pipe_as_error.h"
 
 namespace qn {
 

@@ -24,8 +24,8 @@
 #include "design/nearest_single.h"
 #include "design/parameter_rules.h"
 #include "design/shortest_decimal.h"
-#include "host/snapshot/atomic_file.h"
-#include "host/snapshot/output_target.h"
+#include "base/atomic_file.h"
+#include "base/output_target.h"
 
 namespace qn {
 namespace {

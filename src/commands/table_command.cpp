@@ -24,7 +24,7 @@
 #include "design/nearest_single.h"
 #include "design/potentiometer_lookup.h"
 #include "design/potentiometer_table.h"
-#include "host/snapshot/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace qn {
 namespace {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "design/nearest_single.h"
 #include "design/table_stretch.h"
 
@@ -45,20 +46,6 @@ std::string kind_problem(const struct stat& status) {
   if (S_ISDIR(status.st_mode)) return "it is a directory";
   return "it is not a regular file";
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 constexpr int open_flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
@@ -212,7 +199,7 @@ TableSearch search_potentiometer_table(const std::filesystem::path& path, bool c
     if (::stat(path.c_str(), &status) != 0) return system_failure(errno);
     if (std::string problem = kind_problem(status); !problem.empty()) return unreadable(std::move(problem));
   }
-  const Descriptor table(open_table(path, create));
+  const FileDescriptor table(open_table(path, create));
   if (table.get() < 0) {
     const int error = errno;
     if (create) return unreadable(std::string("it is missing and cannot be created (") + std::strerror(error) + ")");
@@ -235,7 +222,7 @@ TableContents read_potentiometer_table(const std::filesystem::path& path, std::s
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return refuse(std::strerror(errno));
   if (std::string problem = kind_problem(status); !problem.empty()) return refuse(std::move(problem));
-  const Descriptor table(::open(path.c_str(), open_flags));
+  const FileDescriptor table(::open(path.c_str(), open_flags));
   if (table.get() < 0) return refuse(std::strerror(errno));
   if (::fstat(table.get(), &status) != 0) return refuse(std::strerror(errno));
   if (std::string problem = kind_problem(status); !problem.empty()) return refuse(std::move(problem));

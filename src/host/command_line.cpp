@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/bounded_read.h"
+#include "base/file_descriptor.h"
 #include "screen/key_script.h"
 
 namespace qn {
@@ -18,20 +20,6 @@ std::optional<std::string> variable(const char* name) {
   if (!value || !*value) return std::nullopt;
   return std::string(value);
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // What keeps a file from being a key file: only a regular file or a pipe
 // has an end to read to; a device such as /dev/zero never ends.
@@ -59,22 +47,11 @@ std::optional<std::string> read_key_file(const std::string& path, std::string& e
   if (::fstat(file.get(), &status) != 0) return refuse(std::strerror(errno));
   if (std::string problem = key_file_kind_problem(status); !problem.empty()) return refuse(problem);
 
-  std::string content;
-  char block[16 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return refuse(std::strerror(errno));
-    }
-    if (got == 0) break;
-    // A pipe (or a file that grows) is read no further than one byte past the limit.
-    if (content.size() + static_cast<std::size_t>(got) > key_file_limit) {
-      return refuse("it is larger than " + std::to_string(key_file_limit / 1024) + " KiB");
-    }
-    content.append(block, static_cast<std::size_t>(got));
-  }
-  return content;
+  // A pipe (or a file that grows) is read no further than one block past the limit.
+  BoundedRead read = read_bounded(file.get(), key_file_limit);
+  if (read.error != 0) return refuse(std::strerror(read.error));
+  if (read.too_large) return refuse("it is larger than " + std::to_string(key_file_limit / 1024) + " KiB");
+  return std::move(read.content);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "host/png_image_data.h"
-#include "host/snapshot/atomic_file.h"
+#include "base/atomic_file.h"
 #include "screen/cell_attribute.h"
 #include "screen/font.h"
 #include "screen/screen.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "host/snapshot/output_target.h"
+#include "base/output_target.h"
 #include "screen/palette.h"
 
 namespace qn {

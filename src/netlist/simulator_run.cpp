@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/bounded_read.h"
+#include "base/file_descriptor.h"
+
 extern char** environ;
 
 namespace qn {
@@ -80,22 +83,6 @@ class ScratchDirectory {
 
  private:
   fs::path path_;
-};
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() { reset(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
 };
 
 // posix_spawn's attributes and file actions, released on every way out.
@@ -185,18 +172,11 @@ SimulatorFile simulator_file(const fs::path& directory, const std::string& name)
   if (static_cast<std::uintmax_t>(status.st_size) > simulator_file_limit) {
     return fail("it is larger than " + std::to_string(simulator_file_limit >> 20) + " MiB");
   }
-  char buffer[8192];
-  for (;;) {
-    const ssize_t got = read(fd.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return fail(std::strerror(errno));
-    if (got == 0) break;
-    // It may still grow after the size was taken, from something the simulator left running.
-    if (file.content.size() + static_cast<std::size_t>(got) > simulator_file_limit) {
-      return fail("it is larger than " + std::to_string(simulator_file_limit >> 20) + " MiB");
-    }
-    file.content.append(buffer, static_cast<std::size_t>(got));
-  }
+  // It may still grow after the size was taken, from something the simulator left running.
+  BoundedRead read = read_bounded(fd.get(), simulator_file_limit);
+  if (read.error != 0) return fail(std::strerror(read.error));
+  if (read.too_large) return fail("it is larger than " + std::to_string(simulator_file_limit >> 20) + " MiB");
+  file.content = std::move(read.content);
   return file;
 }
 

@@ -1,7 +1,8 @@
-#include "host/snapshot/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -296,6 +297,34 @@ TEST(AtomicFile, AWriterThatFailsLeavesTheOldFileAndNoTemporary) {
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();
   }
+}
+
+// A disk that takes no more (here a file size limit, as a full disk would):
+// the error is said with the file's name, the old file stays, no temporary.
+TEST(AtomicFile, AWriteTheDiskRefusesLeavesTheOldFileAndNoTemporary) {
+  testing::TemporaryDirectory directory;
+  const fs::path out = directory.path() / "table.dat";
+  std::ofstream(out) << "old";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    const rlimit small{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(20);
+    try {
+      write_file_atomically(out, std::string(1 << 20, 'x'));
+    } catch (const std::runtime_error& error) {
+      const std::string said = error.what();
+      ::_exit(said.find(out.string()) != std::string::npos && said.find("too large") != std::string::npos ? 0 : 21);
+    }
+    ::_exit(22);  // no error
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "20: no limit set, 21: the message, 22: no error";
+  EXPECT_EQ(listing(directory.path()), (std::map<std::string, std::string>{{"table.dat", "old"}}));
 }
 
 // Outputs written together: when any fails, every file is as it was.

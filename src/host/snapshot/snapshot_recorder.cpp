@@ -6,7 +6,7 @@
 #include <new>
 
 #include "host/screen_picture.h"
-#include "host/snapshot/atomic_file.h"
+#include "base/atomic_file.h"
 #include "host/snapshot/snapshot_json.h"
 
 namespace qn {

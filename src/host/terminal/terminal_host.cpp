@@ -92,10 +92,7 @@ class TerminalHost final : public TerminalHostBase {
     refresh_size();
   }
 
-  ~TerminalHost() override {
-    restore();
-    ::close(session_.fd());
-  }
+  ~TerminalHost() override { restore(); }  // the session closes the terminal as it goes
 
   void show(const Screen& screen) override {
     screen_ = &screen;
@@ -428,20 +425,16 @@ struct Opened {
   std::optional<TerminalSession> session;
 };
 
-// Raw mode and the signal handlers, or `error`; `fd` is closed on failure.
-std::optional<Opened> open_session(int fd, std::string& error) {
+// Raw mode and the signal handlers, or `error` (and `fd` closed).
+std::optional<Opened> open_session(FileDescriptor fd, std::string& error) {
   Opened opened;
   opened.signals = std::make_unique<TerminalSignals>();
   if (!opened.signals->installed()) {
     error = "the terminal is already in use by this program";
-    ::close(fd);
     return std::nullopt;
   }
-  std::optional<TerminalSession> session = TerminalSession::open(fd, error);
-  if (!session) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  std::optional<TerminalSession> session = TerminalSession::open(std::move(fd), error);
+  if (!session) return std::nullopt;
   opened.session.emplace(std::move(*session));
   return opened;
 }
@@ -456,7 +449,7 @@ TermInfoHandle term_info_for(const DisplayChoice& choice, ChafaTermInfo* detecte
 std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, const DisplayChoice& choice, ChafaTermInfo* term_info,
                                                      std::vector<Key> type_ahead, std::string& error) {
   TermInfoHandle info = term_info_for(choice, term_info);
-  std::optional<Opened> opened = open_session(fd, error);
+  std::optional<Opened> opened = open_session(FileDescriptor(fd), error);
   if (!opened) return nullptr;
   return std::make_unique<TerminalHost>(std::move(*opened->session), std::move(opened->signals), choice,
                                         std::move(info), std::move(type_ahead), "");
@@ -466,25 +459,20 @@ std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, TerminalEnvironment
                                                      ChafaTermInfo* term_info, std::vector<Key> type_ahead,
                                                      std::string& error) {
   TermInfoHandle detected(term_info);
-  if (!choose_display(environment, error)) {  // a bad setting is refused before the terminal is touched
-    ::close(fd);
-    return nullptr;
-  }
-  std::optional<Opened> opened = open_session(fd, error);
+  FileDescriptor terminal(fd);
+  // A bad setting is refused before the terminal is touched.
+  if (!choose_display(environment, error)) return nullptr;
+  std::optional<Opened> opened = open_session(std::move(terminal), error);
   if (!opened) return nullptr;
   std::string typed_early;
   if (worth_asking_attributes(environment)) {
-    AttributesReply reply = ask_device_attributes(fd, attributes_timeout, true);
+    AttributesReply reply = ask_device_attributes(opened->session->fd(), attributes_timeout, true);
     environment.reports_sixels = reply.answer && attributes_have_sixels(*reply.answer);
     environment.graphics_limit = reply.graphics_limit;
     typed_early = std::move(reply.other_bytes);
   }
   const std::optional<DisplayChoice> choice = choose_display(environment, error);
-  if (!choice) {
-    opened->session->restore();
-    ::close(fd);
-    return nullptr;
-  }
+  if (!choice) return nullptr;  // the session puts the terminal back and closes it
   TermInfoHandle info = term_info_for(*choice, detected.release());
   return std::make_unique<TerminalHost>(std::move(*opened->session), std::move(opened->signals), *choice,
                                         std::move(info), std::move(type_ahead), typed_early);

@@ -9,14 +9,14 @@
 
 namespace qn {
 
-std::optional<TerminalSession> TerminalSession::open(int fd, std::string& error) {
+std::optional<TerminalSession> TerminalSession::open(FileDescriptor fd, std::string& error) {
   termios original{};
-  if (::tcgetattr(fd, &original) != 0) {
+  if (::tcgetattr(fd.get(), &original) != 0) {
     error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
     return std::nullopt;
   }
-  TerminalSession session(fd, original);
-  if (::tcsetattr(fd, TCSAFLUSH, &session.raw_) != 0) {
+  TerminalSession session(std::move(fd), original);
+  if (::tcsetattr(session.fd(), TCSAFLUSH, &session.raw_) != 0) {
     error = std::string("cannot put the terminal in raw mode: ") + std::strerror(errno);
     session.restored_ = true;
     return std::nullopt;
@@ -25,7 +25,8 @@ std::optional<TerminalSession> TerminalSession::open(int fd, std::string& error)
   return session;
 }
 
-TerminalSession::TerminalSession(int fd, const termios& original) : fd_(fd), original_(original) {
+TerminalSession::TerminalSession(FileDescriptor fd, const termios& original)
+    : fd_(std::move(fd)), original_(original) {
   raw_ = original;
   // Every key reaches the program as it is typed: Ctrl-C, Ctrl-Z, Ctrl-S and
   // Ctrl-Q are keys here, and Enter arrives as 13.
@@ -39,13 +40,12 @@ TerminalSession::TerminalSession(int fd, const termios& original) : fd_(fd), ori
 }
 
 TerminalSession::TerminalSession(TerminalSession&& other) noexcept
-    : fd_(other.fd_),
+    : fd_(std::move(other.fd_)),
       original_(other.original_),
       raw_(other.raw_),
       changes_(std::move(other.changes_)),
       restored_(other.restored_) {
   other.restored_ = true;
-  other.fd_ = -1;
 }
 
 TerminalSession::~TerminalSession() { restore(); }
@@ -56,7 +56,7 @@ std::string TerminalSession::undo_all() const {
   return undo;
 }
 
-void TerminalSession::arm_emergency() const { TerminalSignals::set_emergency_restore(fd_, &original_, undo_all()); }
+void TerminalSession::arm_emergency() const { TerminalSignals::set_emergency_restore(fd(), &original_, undo_all()); }
 
 void TerminalSession::push(std::string apply, std::string undo) {
   if (restored_) return;
@@ -70,18 +70,18 @@ void TerminalSession::restore() {
   restored_ = true;
   TerminalSignals::clear_emergency_restore();
   write_all(undo_all());
-  ::tcsetattr(fd_, TCSADRAIN, &original_);
+  ::tcsetattr(fd(), TCSADRAIN, &original_);
 }
 
 void TerminalSession::suspend() {
   if (restored_) return;
   write_all(undo_all());
-  ::tcsetattr(fd_, TCSADRAIN, &original_);
+  ::tcsetattr(fd(), TCSADRAIN, &original_);
 }
 
 void TerminalSession::reapply() {
   if (restored_) return;
-  ::tcsetattr(fd_, TCSADRAIN, &raw_);
+  ::tcsetattr(fd(), TCSADRAIN, &raw_);
   std::string apply;
   for (const Change& change : changes_) apply += change.apply;
   write_all(apply);
@@ -90,7 +90,7 @@ void TerminalSession::reapply() {
 bool TerminalSession::write_all(std::string_view bytes) const {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       ::usleep(1000);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_descriptor.h"
+
 namespace qn {
 
 // The terminal as this program changes it: each change is made through
@@ -13,8 +15,9 @@ namespace qn {
 // first. A fatal signal runs the same undo from a copy kept for the handler.
 class TerminalSession {
  public:
-  // Takes `fd` (a terminal) and puts it in raw mode; nullopt with `error` set when it cannot.
-  static std::optional<TerminalSession> open(int fd, std::string& error);
+  // Takes `fd` (a terminal, closed when the session ends or cannot begin)
+  // and puts it in raw mode; nullopt with `error` set when it cannot.
+  static std::optional<TerminalSession> open(FileDescriptor fd, std::string& error);
 
   TerminalSession(TerminalSession&& other) noexcept;
   TerminalSession& operator=(TerminalSession&&) = delete;
@@ -22,7 +25,8 @@ class TerminalSession {
 
   // Sends `apply` now and `undo` at restore().
   void push(std::string apply, std::string undo);
-  // Undoes every change, last first, and closes nothing; safe to call more than once.
+  // Undoes every change, last first; the terminal stays open until the
+  // session ends. Safe to call more than once.
   void restore();
   bool restored() const { return restored_; }
   // Before the process stops: the terminal as it was found, the changes kept
@@ -34,10 +38,10 @@ class TerminalSession {
 
   // Writes all of `bytes`, retrying short writes; false when the terminal is gone.
   bool write_all(std::string_view bytes) const;
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
 
  private:
-  explicit TerminalSession(int fd, const termios& original);
+  TerminalSession(FileDescriptor fd, const termios& original);
   void arm_emergency() const;
   // Every change's undo, last first.
   std::string undo_all() const;
@@ -46,7 +50,7 @@ class TerminalSession {
     std::string apply;
     std::string undo;
   };
-  int fd_ = -1;
+  FileDescriptor fd_;
   termios original_{};
   termios raw_{};
   std::vector<Change> changes_;

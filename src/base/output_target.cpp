@@ -1,4 +1,4 @@
-#include "host/snapshot/output_target.h"
+#include "base/output_target.h"
 
 #include <fcntl.h>
 #include <limits.h>

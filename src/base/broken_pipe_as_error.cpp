@@ -1,4 +1,4 @@
-#include "host/broken_pipe_as_error.h"
+#include "base/broken_pipe_as_error.h"
 
 #include <pthread.h>
 

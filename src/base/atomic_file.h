@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/snapshot/output_target.h"
+#include "base/output_target.h"
 
 namespace qn {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "host/snapshot/output_target.h"
-#include "host/snapshot/temporary_file_cleanup.h"
+#include "base/output_target.h"
+#include "base/temporary_file_cleanup.h"
 
 namespace qn {
 
@@ -14,7 +14,9 @@ namespace qn {
 // a random part (so nothing planted there is followed or reused), and takes
 // the file's place only on commit(). Destroyed before that, it leaves the old
 // file as it was and no temporary behind, as does SIGINT, SIGTERM or SIGHUP
-// while it lives. A pipe or a device is written straight through instead.
+// while it lives. A file that replaces another is flushed to the disk, and
+// its directory after the rename. A pipe or a device is written straight
+// through instead.
 // Each step throws std::runtime_error "cannot write PATH: why".
 class StagedFile {
  public:
@@ -26,6 +28,7 @@ class StagedFile {
   // Where the content goes, open until finish().
   std::FILE* file() const { return file_; }
   bool streamed() const { return target_.kind == OutputTarget::Kind::stream; }
+  bool replaces_a_file() const { return target_.kind == OutputTarget::Kind::file; }
 
   // Every byte is out: a full disk or a closed pipe may only show here.
   void finish();

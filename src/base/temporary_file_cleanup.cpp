@@ -1,4 +1,4 @@
-#include "host/snapshot/temporary_file_cleanup.h"
+#include "base/temporary_file_cleanup.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "host/snapshot/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/broken_pipe_as_error.h"
-#include "host/snapshot/staged_file.h"
+#include "base/broken_pipe_as_error.h"
+#include "base/staged_file.h"
 
 namespace qn {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/snapshot/staged_file.h"
+#include "base/staged_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -122,6 +122,11 @@ void StagedFile::finish() {
   int error = 0;
   errno = 0;
   if (std::fflush(file_) != 0 || std::ferror(file_)) error = errno != 0 ? errno : EIO;
+  // A file that replaces one is on the disk before its name moves, so that a
+  // crash leaves the old file or the new one, never an empty one. A new file
+  // has nothing to lose and is not waited for: the pictures stay quick.
+  errno = 0;
+  if (error == 0 && replaces_a_file() && ::fsync(::fileno(file_)) != 0) error = errno;
   errno = 0;
   if (std::fclose(file_) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   file_ = nullptr;
@@ -137,6 +142,9 @@ void StagedFile::commit() {
   if (::renameat(directory_fd_, temporary_name_.c_str(), directory_fd_, final_name.c_str()) != 0) fail(errno);
   temporary_name_.clear();
   if (cleanup_) cleanup_->let_go();
+  // The new name itself, once the directory is on the disk; a failure here
+  // leaves a complete file under its name, so it is not an error.
+  if (replaces_a_file()) ::fsync(directory_fd_);
 }
 
 }  // namespace qn
