@@ -2,7 +2,8 @@
 // writing a netlist against making the design and its checks, and simulating
 // a design at three mains levels, settled, against one run of a bare bridge
 // rectifier, reservoir and load for the 12 V 0.5 A design, from cold over the
-// eight cycles a run without a settled start needs.
+// eight cycles a run without a settled start needs; and each simulation
+// again with the low mains waveforms written and read back, as for --plot.
 #include <benchmark/benchmark.h>
 
 #include "bench_designs.h"
@@ -52,12 +53,15 @@ void BM_BareRectifierOneRun(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRectifierOneRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void simulate(benchmark::State& state, qn::DesignKind kind, const qn::DesignRecord& record) {
+// With `waveform`, as for --plot: ngspice also writes the low mains
+// waveforms, which are read back; beside the same simulation without them.
+void simulate(benchmark::State& state, qn::DesignKind kind, const qn::DesignRecord& record, bool waveform = false) {
   const qn::Assumptions assumptions;
   const qn::DesignModel model = qn::model_design(kind, record, assumptions);
   for (auto _ : state) {
-    const qn::DesignSimulation simulation = qn::simulate_design(model, record, assumptions, {});
+    const qn::DesignSimulation simulation = qn::simulate_design(model, record, assumptions, {}, waveform);
     if (simulation.failure) state.SkipWithError(simulation.failure->c_str());
+    if (waveform && simulation.waveform_failure) state.SkipWithError(simulation.waveform_failure->c_str());
   }
 }
 
@@ -66,10 +70,20 @@ void BM_Simulate12V05AThreeLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_Simulate12V05AThreeLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_Simulate12V05AThreeLevelsWithWaveform(benchmark::State& state) {
+  simulate(state, qn::DesignKind::positive, designed_fixed_positive(12, 0.5f), true);
+}
+BENCHMARK(BM_Simulate12V05AThreeLevelsWithWaveform)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The slowest of the worked designs: boosted and adjustable.
 void BM_Simulate9V2AThreeLevels(benchmark::State& state) {
   simulate(state, qn::DesignKind::adjustable, designed_adjustable(9, 2, 2000));
 }
 BENCHMARK(BM_Simulate9V2AThreeLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Simulate9V2AThreeLevelsWithWaveform(benchmark::State& state) {
+  simulate(state, qn::DesignKind::adjustable, designed_adjustable(9, 2, 2000), true);
+}
+BENCHMARK(BM_Simulate9V2AThreeLevelsWithWaveform)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "netlist/design_simulation.h"
+#include "netlist/spice_netlist.h"
 #include "support/designed_record.h"
 #include "support/missing_component.h"
 
@@ -90,6 +91,23 @@ TEST(WaveformReader, RefusesAFileThatIsWrongInOneLine) {
     EXPECT_EQ(*reading.failure, c.failure);
     EXPECT_TRUE(reading.samples.empty());
   }
+}
+
+// Only the level asked for writes its waveforms, right after its run: a
+// simulation without them runs the deck it always ran.
+TEST(WaveformReader, OnlyTheLevelAskedForWritesItsWaveforms) {
+  const Assumptions assumptions;
+  const DesignRecord record = testing::designed_record(DesignKind::positive, 12, 0.5f);
+  const DesignModel model = model_design(DesignKind::positive, record, assumptions);
+  const std::string plain = spice_levels_deck(model, record, assumptions, {{.level = MainsLevel::low}, {}});
+  EXPECT_EQ(plain.find("wrdata"), std::string::npos);
+  const std::string deck = spice_levels_deck(
+      model, record, assumptions, {{.level = MainsLevel::low, .write_waveform = true}, {.level = MainsLevel::high}});
+  const std::size_t written = deck.find("\nwrdata waveform_low.data v(p_input) v(p_out) secondary_a\n");
+  ASSERT_NE(written, std::string::npos) << deck;
+  EXPECT_EQ(deck.find("wrdata", written + 2), std::string::npos);
+  EXPECT_LT(deck.find("echo qn_level low\nrun\n"), written);
+  EXPECT_GT(deck.find("echo qn_level high\n"), written);
 }
 
 bool ngspice_missing() { return std::system("command -v ngspice >/dev/null 2>&1") != 0; }

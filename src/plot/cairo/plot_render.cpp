@@ -85,9 +85,9 @@ void draw_axes(cairo_t* cr, const Panel& panel, const char* unit, bool time_labe
 void set_line(cairo_t* cr, const PlotSeries& series) {
   set_colour(cr, series.colour);
   if (series.simulated) {
-    const double dots[] = {0, 4};
-    cairo_set_line_width(cr, 2.2);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double dots[] = {2, 2.5};
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_dash(cr, dots, 2, 0);
     return;
   }
