@@ -10,6 +10,7 @@
 #include "bench_designs.h"
 #include "design/design_model.h"
 #include "design/rectifier_solver.h"
+#include "design/stage_search.h"
 
 namespace {
 
@@ -69,5 +70,40 @@ void BM_SupplyDesignOverTheGrid(benchmark::State& state) {
   state.counters["solves_per_design"] = solves / static_cast<double>(designs.size());
 }
 BENCHMARK(BM_SupplyDesignOverTheGrid)->Unit(benchmark::kMillisecond);
+
+// The search of the part table behind --suggest 3, for requests whose tables'
+// design fails or warns, each timed on its own beside designing the tables'
+// stage alone (the ratio is what the search costs in designs).
+void BM_StageSearchAgainstOneDesign(benchmark::State& state) {
+  const std::vector<GridDesign> requests = {
+      {qn::DesignKind::positive, designed_fixed_positive(12, 5)},
+      {qn::DesignKind::positive, designed_fixed_positive(12, 0.05f)},
+      {qn::DesignKind::positive, designed_fixed_positive(5, 10)},
+      {qn::DesignKind::positive, designed_fixed_positive(24, 2)},
+      {qn::DesignKind::negative, designed_fixed_negative(-15, 3)},
+      {qn::DesignKind::adjustable, designed_adjustable(9, 2, 10000)},
+  };
+  const qn::Assumptions assumptions;
+  std::vector<double> search_s(requests.size()), design_s(requests.size());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(qn::model_design(requests[i].kind, requests[i].record, assumptions));
+      design_s[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(qn::search_stages(requests[i].kind, requests[i].record, assumptions, {}, 3));
+      search_s[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  double ratio_sum = 0;
+  for (std::size_t i = 0; i < requests.size(); ++i) ratio_sum += search_s[i] / design_s[i];
+  std::vector<double> sorted = search_s;
+  std::sort(sorted.begin(), sorted.end());
+  state.counters["requests"] = static_cast<double>(requests.size());
+  state.counters["median_ms"] = sorted[sorted.size() / 2] * 1e3;
+  state.counters["slowest_ms"] = sorted.back() * 1e3;
+  state.counters["designs_per_search"] = ratio_sum / static_cast<double>(requests.size());
+}
+BENCHMARK(BM_StageSearchAgainstOneDesign)->Unit(benchmark::kMillisecond);
 
 }  // namespace
