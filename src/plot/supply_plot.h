@@ -16,7 +16,7 @@ struct PlotSeries {
   Rgb colour;
   bool dashed = false;
   bool lower_panel = false;  // the current axis
-  bool simulated = false;    // the simulator's: drawn dotted over the solver's lines
+  bool simulated = false;    // the simulator's: drawn in short dashes over the solver's lines
   // The legend's words when they are not the name; series with the same
   // words share one entry.
   std::string legend = {};

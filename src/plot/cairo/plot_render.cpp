@@ -80,15 +80,15 @@ void draw_axes(cairo_t* cr, const Panel& panel, const char* unit, bool time_labe
   cairo_restore(cr);
 }
 
-// The line of a series: solid or dashed for the solver's, round dots for
+// The line of a series: solid or dashed for the solver's, short black dashes for
 // the simulator's, which lie over them.
 void set_line(cairo_t* cr, const PlotSeries& series) {
   set_colour(cr, series.colour);
   if (series.simulated) {
-    const double dots[] = {2, 2.5};
+    const double short_dashes[] = {2, 2.5};
     cairo_set_line_width(cr, 2);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_dash(cr, dots, 2, 0);
+    cairo_set_dash(cr, short_dashes, 2, 0);
     return;
   }
   const double dashes[] = {6, 4};
