@@ -18,15 +18,6 @@
 namespace qn {
 namespace {
 
-const char* design_title(DesignKind kind) {
-  switch (kind) {
-    case DesignKind::positive: return "Fixed positive regulator";
-    case DesignKind::negative: return "Fixed negative regulator";
-    case DesignKind::adjustable: return "Adjustable positive regulator";
-  }
-  return "";
-}
-
 std::string plain(float value) {
   std::string text = format_single(value);
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);
@@ -270,7 +261,7 @@ std::string suggestions_text(const DesignRequest& request, const StageSearch& se
 std::string design_report_text(const DesignRequest& request, const DesignOutcome& outcome, TextStyle style) {
   const bool colour = style.colour;
   const Assumptions& a = request.assumptions;
-  std::string out = std::string(design_title(request.kind)) + ", " + plain(request.vout) + " V, " +
+  std::string out = std::string(names_of(request.kind).title) + ", " + plain(request.vout) + " V, " +
                     plain(request.iload) + " A\n\n" + supply_text(request, outcome.model) + "\nParts list\n";
   for (const PartsListRow& row :
        stage_parts_rows(outcome.record, outcome.model, request.kind == DesignKind::adjustable)) {

@@ -25,13 +25,6 @@ const std::set<std::string, std::less<>> design_options = {
 };
 const std::set<std::string, std::less<>> design_flags = {"--simulate"};
 
-std::optional<DesignKind> kind_named(std::string_view name) {
-  if (name == "positive") return DesignKind::positive;
-  if (name == "negative") return DesignKind::negative;
-  if (name == "adjustable") return DesignKind::adjustable;
-  return std::nullopt;
-}
-
 // A number option within [low, high], or the message that refuses it.
 std::variant<double, std::string> bounded_number(const CommandArguments& arguments, std::string_view name,
                                                  double fallback, double low, double high, std::string_view accepted) {
@@ -79,7 +72,7 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   if (given.words.empty()) return failure("name the design: positive, negative or adjustable");
   if (given.words.size() > 1)
     return failure("one design at a time: " + quoted_value(given.words[1]) + " is one too many");
-  const auto kind = kind_named(given.words.front());
+  const auto kind = design_kind_named(given.words.front());
   if (!kind) {
     return failure("unknown design " + quoted_value(given.words.front()) + ": use positive, negative or adjustable");
   }

@@ -234,13 +234,6 @@ int refuse(const std::string& message) { return command_error("sweep", exit_stat
 // A voltage each design takes, for trying the options that do not depend on it.
 const char* some_voltage(DesignKind kind) { return kind == DesignKind::negative ? "-12" : "12"; }
 
-std::optional<DesignKind> kind_named(std::string_view name) {
-  if (name == "positive") return DesignKind::positive;
-  if (name == "negative") return DesignKind::negative;
-  if (name == "adjustable") return DesignKind::adjustable;
-  return std::nullopt;
-}
-
 }  // namespace
 
 int run_sweep_command(const std::vector<std::string>& arguments,
@@ -272,7 +265,7 @@ int run_sweep_command(const std::vector<std::string>& arguments,
   if (given.words.size() > 1) {
     return refuse("one kind of design at a time: " + quoted_value(given.words[1]) + " is one too many");
   }
-  const auto kind = kind_named(given.words.front());
+  const auto kind = design_kind_named(given.words.front());
   if (!kind) {
     return refuse("unknown design " + quoted_value(given.words.front()) + ": use positive, negative or adjustable");
   }

@@ -43,17 +43,7 @@ std::string_view required(std::string_view model, std::string_view kind, std::st
   return model;
 }
 
-std::string_view kind_words(DesignKind kind) {
-  switch (kind) {
-    case DesignKind::positive:
-      return "fixed positive";
-    case DesignKind::negative:
-      return "fixed negative";
-    case DesignKind::adjustable:
-      return "adjustable";
-  }
-  return "";
-}
+std::string_view kind_words(DesignKind kind) { return names_of(kind).words; }
 
 }  // namespace
 
