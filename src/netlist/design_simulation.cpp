@@ -141,9 +141,10 @@ void take_waveform(DesignSimulation& simulation, const SimulatorFile& file, cons
 }  // namespace
 
 DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
-                                 const SimulatorSettings& settings, bool low_mains_waveform) {
+                                 const SimulatorSettings& settings, bool low_mains_waveform,
+                                 const SimulationDriver& driver) {
   DesignSimulation simulation;
-  const Clock::time_point deadline = Clock::now() + settings.time_limit;
+  const Clock::time_point deadline = driver.now() + settings.time_limit;
   auto fail = [&](std::string why) {
     simulation.failure = std::move(why);
     simulation.levels.clear();
@@ -162,13 +163,13 @@ DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& r
   // run on together from where they ended.
   for (int round = 0; !pending.empty() && round < most_runs_per_level; ++round) {
     SimulatorSettings this_run = settings;
-    this_run.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    this_run.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - driver.now());
     if (this_run.time_limit.count() <= 0) this_run.time_limit = std::chrono::milliseconds(1);
     std::vector<std::string> files;
     for (const NetlistRun& level_run : pending) {
       if (level_run.write_waveform) files.push_back(waveform_file_name(level_run.level));
     }
-    const SimulatorRun run = run_simulator(spice_levels_deck(model, record, assumptions, pending), this_run, files);
+    const SimulatorRun run = driver.run(spice_levels_deck(model, record, assumptions, pending), this_run, files);
     const std::string at_levels = run.missing ? std::string() : " (" + levels_named(pending) + ")";
     if (run.failure) {
       // The limit is for the whole simulation: say so, not the part left for this run.

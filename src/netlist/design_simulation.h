@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,8 +68,16 @@ MeasurementReading read_measurements(std::string_view output, bool boosted, bool
 // `low_mains_waveform` the simulator also writes the low level's waveforms.
 inline constexpr double settled_trough_v = 0.010;
 inline constexpr int most_runs_per_level = 8;
+// What a simulation runs each deck with and reads the time from: the simulator
+// and the steady clock, unless a test hands in its own.
+struct SimulationDriver {
+  std::function<SimulatorRun(std::string_view, const SimulatorSettings&, const std::vector<std::string>&)> run =
+      run_simulator;
+  std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+};
 DesignSimulation simulate_design(const DesignModel& model, const DesignRecord& record, const Assumptions& assumptions,
-                                 const SimulatorSettings& settings, bool low_mains_waveform = false);
+                                 const SimulatorSettings& settings, bool low_mains_waveform = false,
+                                 const SimulationDriver& driver = {});
 
 // The output must stay within this fraction of its set voltage at low mains.
 inline constexpr double regulation_fraction = 0.99;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "netlist/design_simulation.h"
 #include "stage_designs.h"
@@ -196,25 +197,72 @@ TEST_F(RunnerTest, AnInterruptStopsTheSimulatorAndLeavesNoFilesBehind) {
   EXPECT_TRUE(scratch_is_empty());
 }
 
-TEST_F(RunnerTest, TheRunsOfASimulationShareOneTimeLimit) {
-  // Each run takes 0.2 s and leaves the reservoir moving, so the levels run
-  // on: the first two runs fit in 0.5 s, the third does not.
-  SimulatorSettings settings;
-  settings.program = fake_simulator(
-      "sleep 0.2; for level in low nominal high; do echo qn_level $level; "
-      "for name in input_trough input_trough_first reservoir_end regulator_headroom "
-      "input_peak output_min output_max output_ripple regulator_current "
-      "regulator_power; do echo \"$name = 1\"; done; echo 'input_trough_last = 2'; done");
-  settings.time_limit = 500ms;
+// The three levels share one time limit: each run is handed what is left of
+// it, read from a clock the test moves itself by what each run took, so the
+// limits are exact however busy the machine is.
+TEST(SimulationTimeLimit, EachRunIsHandedWhatIsLeftOfTheOneLimit) {
+  struct Case {
+    const char* what;
+    std::vector<int> took_ms;  // what each run took in turn; -1: stopped at the limit it was handed
+    int runs_to_settle;        // the reservoir settles in the run with this number
+    std::vector<int> limits_ms;  // what each run was handed
+    std::string failure;         // "" for a simulation that completes
+  };
+  const std::string stopped = "ngspice did not finish within 0.5 s and was stopped (low, nominal and high mains)";
+  const Case cases[] = {
+      {"the third run is stopped", {200, 200, -1}, 8, {500, 300, 100}, stopped},
+      {"settled within the limit", {200, 200}, 2, {500, 300}, ""},
+      {"settled in the last moment", {250, 249}, 2, {500, 250}, ""},
+      {"a run that ends just past the limit leaves the next one a moment", {600, -1}, 8, {500, 1}, stopped},
+      {"stopped in the first run", {-1}, 8, {500}, stopped},
+  };
   const DesignRecord record = testing::twelve_volt_half_amp();
   const Assumptions assumptions;
-  const DesignSimulation simulation =
-      simulate_design(model_design(DesignKind::positive, record, assumptions), record, assumptions, settings);
-  ASSERT_TRUE(simulation.failure);
-  EXPECT_EQ(*simulation.failure,
-            settings.program + " did not finish within 0.5 s and was stopped (low, nominal and high mains)");
-  EXPECT_TRUE(simulation.levels.empty());
-  EXPECT_TRUE(scratch_is_empty());
+  const DesignModel model = model_design(DesignKind::positive, record, assumptions);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    std::vector<int> limits_ms;
+    SimulationDriver driver;
+    driver.now = [&now] { return now; };
+    driver.run = [&](std::string_view, const SimulatorSettings& handed, const std::vector<std::string>&) {
+      limits_ms.push_back(static_cast<int>(handed.time_limit.count()));
+      const std::size_t run = limits_ms.size() - 1;
+      SimulatorRun result;
+      if (run >= c.took_ms.size()) {
+        result.failure = "run more often than the case allows";
+        return result;
+      }
+      if (c.took_ms[run] < 0) {
+        now += handed.time_limit;
+        result.failure = "stopped";
+        result.timed_out = true;
+        return result;
+      }
+      now += std::chrono::milliseconds(c.took_ms[run]);
+      const bool settled = static_cast<int>(run) + 1 >= c.runs_to_settle;
+      for (const char* level : {"low", "nominal", "high"}) {
+        result.output += std::string(level_marker) + " " + level + "\n";
+        for (const std::string_view name :
+             {input_trough_name, first_trough_name, reservoir_end_name, regulator_headroom_name, input_peak_name,
+              output_min_name, output_max_name, output_ripple_name, regulator_current_name, regulator_power_name}) {
+          result.output += std::string(name) + " = 1\n";
+        }
+        result.output += std::string(last_trough_name) + (settled ? " = 1\n" : " = 2\n");
+      }
+      return result;
+    };
+    const DesignSimulation simulation = simulate_design(model, record, assumptions, {.time_limit = 500ms}, false, driver);
+    EXPECT_EQ(limits_ms, c.limits_ms);
+    if (c.failure.empty()) {
+      EXPECT_FALSE(simulation.failure) << *simulation.failure;
+      EXPECT_EQ(simulation.levels.size(), 3u);
+    } else {
+      ASSERT_TRUE(simulation.failure);
+      EXPECT_EQ(*simulation.failure, c.failure);
+      EXPECT_TRUE(simulation.levels.empty());
+    }
+  }
 }
 
 TEST_F(RunnerTest, ReportsTheSimulatorsComplaintInOneLine) {
