@@ -17,6 +17,7 @@
 #include "screen/program_end.h"
 #include "screen/screen.h"
 #include "support/child_process.h"
+#include "support/null_host.h"
 #include "support/pseudo_terminal.h"
 
 namespace qn {
@@ -157,13 +158,7 @@ class SmallPty : public TerminalHostOnPty {
 TEST_F(SmallPty, TooSmallWindowGetsAMessageUntilItGrows) {
   start();
   output();
-  struct NoKeys : Host {
-    void show(const Screen&) override {}
-    Key read_key() override { return keys::enter; }
-    void discard_type_ahead() override {}
-    void sound_bell() override {}
-    void entry_waiting(const Screen&) override {}
-  } quiet;
+  testing::NullHost quiet;
   Screen screen(quiet);
   screen.set_cursor(3, 5);
   screen.print_text("HELLO");
@@ -201,14 +196,6 @@ TEST_F(TerminalHostOnPty, FatalSignalRestoresTheTerminalBeforeDying) {
   EXPECT_NE(bytes.find("\x1b[?1049l"), std::string::npos);
 }
 
-struct NoKeys : Host {
-  void show(const Screen&) override {}
-  Key read_key() override { return keys::enter; }
-  void discard_type_ahead() override {}
-  void sound_bell() override {}
-  void entry_waiting(const Screen&) override {}
-};
-
 // Stopping with SIGTSTP (kill -TSTP, or the shell's job control) and typing
 // Ctrl-Z take one path: the terminal given back as it was found before the
 // process stops, set up again and drawn anew when it is continued.
@@ -227,7 +214,7 @@ TEST_F(TerminalHostOnPty, StopAndContinueGiveTheTerminalBackAndRedraw) {
       std::string error;
       auto stopped = make_terminal_host(::dup(terminal()), DisplayChoice{}, nullptr, {}, error);
       if (!stopped) ::_exit(3);
-      NoKeys quiet;
+      testing::NullHost quiet;
       Screen screen(quiet);
       screen.print_text("HELLO");
       stopped->show(screen);
@@ -344,7 +331,7 @@ TEST(TerminalHostSixels, TheAnswersChooseTheScaleOrSymbols) {
     far_end.join();
     ASSERT_NE(host, nullptr) << c.what << ": " << error;
     pty.output();
-    NoKeys quiet;
+    testing::NullHost quiet;
     Screen screen(quiet);
     screen.enter_graphics_mode();
     host->show(screen);
@@ -373,7 +360,7 @@ class LargePty : public TerminalHostOnPty {
 TEST_F(LargePty, TheScreenIsCentredOnBlack) {
   start();
   output();
-  NoKeys quiet;
+  testing::NullHost quiet;
   Screen screen(quiet);
   screen.set_cursor(1, 1);
   screen.print_text("TOP LEFT");
@@ -392,7 +379,7 @@ TEST_F(LargePty, TheScreenIsCentredOnBlack) {
 TEST_F(LargePty, TheVerdictStandsUnderTheResultScreen) {
   start();
   output();
-  NoKeys quiet;
+  testing::NullHost quiet;
   Screen screen(quiet);
   screen.enter_graphics_mode();
   host->show(screen);
@@ -411,7 +398,7 @@ TEST_F(LargePty, TheVerdictStandsUnderTheResultScreen) {
 TEST_F(TerminalHostOnPty, NoRowToSpareNoVerdictOnTheTerminal) {
   start();
   output();
-  NoKeys quiet;
+  testing::NullHost quiet;
   Screen screen(quiet);
   screen.enter_graphics_mode();
   host->show(screen);
@@ -428,7 +415,7 @@ class ShortPty : public TerminalHostOnPty {
 TEST_F(ShortPty, AResultTooTallSaysSoAndHowLargeTheTerminalMustBe) {
   start();
   output();
-  NoKeys quiet;
+  testing::NullHost quiet;
   Screen screen(quiet);
   screen.enter_graphics_mode();
   screen.set_cursor(30, 1);

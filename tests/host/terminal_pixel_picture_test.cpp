@@ -16,19 +16,11 @@
 #include "host/terminal/terminal_host.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
+#include "support/null_host.h"
 #include "support/pseudo_terminal.h"
 
 namespace qn {
 namespace {
-
-// The screen's own host: the terminal host under test is handed the screen by hand.
-struct QuietHost : Host {
-  void show(const Screen&) override {}
-  Key read_key() override { return keys::enter; }
-  void discard_type_ahead() override {}
-  void sound_bell() override {}
-  void entry_waiting(const Screen&) override {}
-};
 
 // chafa's description of a plain xterm: it credits it with no pixel protocol,
 // though an xterm started as a VT340 shows sixels.
@@ -86,7 +78,7 @@ TEST(TerminalPixelPicture, ForcedPixelsDrawAnImageEvenWhereChafaKnowsNone) {
     auto host = make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
     ASSERT_NE(host, nullptr) << error;
     output(pty);
-    QuietHost quiet;
+    testing::NullHost quiet;
     Screen screen(quiet);
     draw_a_picture(screen);
     const std::string picture = shown(*host, screen, pty);
@@ -124,7 +116,7 @@ TEST(TerminalPixelPicture, SixelImageFitsTheCellsAndLeavesNothingBehind) {
     const std::string setup = output(pty);
     EXPECT_NE(setup.find("\x1b[?80h"), std::string::npos) << "sixel scrolling left on";
 
-    QuietHost quiet;
+    testing::NullHost quiet;
     Screen screen(quiet);
     draw_a_picture(screen);
     const std::string picture = shown(*host, screen, pty);
@@ -171,7 +163,7 @@ TEST(TerminalPixelPicture, ThirtyRowsTakeASixelImageOnly) {
     auto host = make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
     ASSERT_NE(host, nullptr) << error;
     output(pty);
-    QuietHost quiet;
+    testing::NullHost quiet;
     Screen screen(quiet);
     draw_a_picture(screen);
     const std::string picture = shown(*host, screen, pty);
@@ -204,7 +196,7 @@ TEST(TerminalPixelPicture, AnImageThatNoLongerFitsBecomesCharacters) {
                                  plain_xterm(), {}, error);
   ASSERT_NE(host, nullptr) << error;
   output(pty);
-  QuietHost quiet;
+  testing::NullHost quiet;
   Screen screen(quiet);
   screen.print_text("MENU");
   shown(*host, screen, pty);
@@ -226,7 +218,7 @@ TEST(TerminalPixelPicture, AResizeDrawsTheWholePictureOrNone) {
                                  plain_xterm(), {}, error);
   ASSERT_NE(host, nullptr) << error;
   output(pty);
-  QuietHost quiet;
+  testing::NullHost quiet;
   Screen screen(quiet);
   draw_a_picture(screen);
   ASSERT_NE(shown(*host, screen, pty).find("\x1bP"), std::string::npos);
@@ -254,7 +246,7 @@ TEST(TerminalPixelPicture, PixelsThatCannotBeShownAreSaidSoOnce) {
   auto host = make_terminal_host(pty.hand_over(), forced, plain_xterm(), {}, error);
   ASSERT_NE(host, nullptr) << error;
   output(pty);
-  QuietHost quiet;
+  testing::NullHost quiet;
   Screen screen(quiet);
   draw_a_picture(screen);
   const std::string first = shown(*host, screen, pty);
@@ -388,7 +380,7 @@ TEST(TerminalPixelPicture, SixelPictureIsWholePixelsOfThePaletteCentred) {
       {"20 x 32 cells, centred in 100 x 40", 10, 5, 20, 32, 2, 200 + 160, 160 - 4},  // clear of the cut band
       {"8 x 16 cells", 0, 0, 8, 16, 1, 0, 0},
   };
-  QuietHost quiet;
+  testing::NullHost quiet;
   Screen screen(quiet);
   screen.enter_graphics_mode();
   for (int colour = 0; colour < 16; ++colour) {  // every colour, in stripes, and single pixels

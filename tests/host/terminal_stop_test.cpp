@@ -17,6 +17,7 @@
 #include "screen/program_end.h"
 #include "screen/screen.h"
 #include "support/child_process.h"
+#include "support/null_host.h"
 #include "support/pseudo_terminal.h"
 
 namespace qn {
@@ -27,13 +28,6 @@ using testing::ChildReaper;
 using testing::process_state;
 using testing::wait_for_child;
 
-struct NoKeys : Host {
-  void show(const Screen&) override {}
-  Key read_key() override { return keys::enter; }
-  void discard_type_ahead() override {}
-  void sound_bell() override {}
-  void entry_waiting(const Screen&) override {}
-};
 
 // What the program does while the test stops and continues it.
 using Work = std::function<void(TerminalHostBase&)>;
@@ -66,7 +60,7 @@ class StopOnPty : public ::testing::Test {
     std::string error;
     auto host = make_terminal_host(::dup(pty->terminal()), DisplayChoice{}, nullptr, {}, error);
     if (!host) ::_exit(3);
-    NoKeys quiet;
+    testing::NullHost quiet;
     Screen screen(quiet);
     screen.print_text("HELLO");
     host->show(screen);
