@@ -51,29 +51,66 @@ TEST(FormatSingleReference, TheReferenceGivesTheWorkedExamples) {
   for (const auto& [value, text] : examples) EXPECT_EQ(reference::format_single(value), text) << value;
 }
 
-TEST(FormatSingleReference, EveryPatternOfTheBinadesMostAtRisk) {
+// One binade of one sign, or a part of it: the sweep comes in parts so that
+// the test runner spreads it over the machine.
+struct BinadePart {
+  const char* name;              // for the test's name
+  const char* what;
+  std::uint32_t exponent_field;  // the biased exponent; 0 for the subnormals
+  std::uint32_t sign;
+  std::uint64_t part;  // of parts_per_binade
+};
+constexpr std::uint64_t parts_per_binade = 2;
+constexpr std::uint64_t binade_patterns = std::uint64_t{1} << 23;
+
+void PrintTo(const BinadePart& b, std::ostream* out) {
+  *out << (b.sign ? "-" : "+") << b.what << ", part " << b.part + 1 << " of " << parts_per_binade;
+}
+
+std::vector<BinadePart> binades_most_at_risk() {
   struct Binade {
     const char* name;
-    std::uint32_t exponent_field;  // the biased exponent; 0 for the subnormals
+    const char* what;
+    std::uint32_t exponent_field;
+    bool both_signs;  // elsewhere one side suffices
   };
   const Binade binades[] = {
-      {"the subnormals, the smallest values", 0},
-      {"[2^-24, 2^-23), where 1E-07 and the switch to exponent notation lie", 127 - 24},
-      {"[0.5, 1)", 126},
-      {"[1, 2)", 127},
-      {"[2^23, 2^24), where 1E+07 and the switch to exponent notation lie", 127 + 23},
-      {"[2^127, 2^128), the largest values", 254},
+      {"Subnormals", "the subnormals, the smallest values", 0, true},
+      {"NearOneEMinus07", "[2^-24, 2^-23), where 1E-07 and the switch to exponent notation lie", 127 - 24, false},
+      {"Half", "[0.5, 1)", 126, false},
+      {"One", "[1, 2)", 127, true},
+      {"NearOneEPlus07", "[2^23, 2^24), where 1E+07 and the switch to exponent notation lie", 127 + 23, false},
+      {"Largest", "[2^127, 2^128), the largest values", 254, false},
   };
+  std::vector<BinadePart> parts;
   for (const Binade& binade : binades) {
-    SCOPED_TRACE(binade.name);
     for (const std::uint32_t sign : {0u, 0x80000000u}) {
-      if (sign != 0 && binade.exponent_field != 0 && binade.exponent_field != 127) continue;  // one negative side suffices
-      expect_no_mismatch((std::uint64_t{1} << 23) / binade_stride, [&](std::uint64_t i) {
-        return sign | (binade.exponent_field << 23) | static_cast<std::uint32_t>(i * binade_stride);
-      });
+      if (sign != 0 && !binade.both_signs) continue;
+      for (std::uint64_t part = 0; part < parts_per_binade; ++part) {
+        parts.push_back({binade.name, binade.what, binade.exponent_field, sign, part});
+      }
     }
   }
+  return parts;
 }
+
+class EveryPatternOfTheBinadesMostAtRisk : public ::testing::TestWithParam<BinadePart> {};
+
+TEST_P(EveryPatternOfTheBinadesMostAtRisk, MatchesTheRule) {
+  const BinadePart& b = GetParam();
+  // The part's share of the binade's patterns, taken `binade_stride` apart.
+  const std::uint64_t first = binade_patterns / parts_per_binade * b.part;
+  const std::uint64_t count = binade_patterns / parts_per_binade / binade_stride;
+  expect_no_mismatch(count, [&](std::uint64_t i) {
+    return b.sign | (b.exponent_field << 23) | static_cast<std::uint32_t>(first + i * binade_stride);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatSingleReference, EveryPatternOfTheBinadesMostAtRisk,
+                         ::testing::ValuesIn(binades_most_at_risk()), [](const auto& shard) {
+                           return std::string(shard.param.name) + (shard.param.sign ? "Negative" : "Positive") +
+                                  "Part" + std::to_string(shard.param.part + 1);
+                         });
 
 TEST(FormatSingleReference, TenMillionRandomPatterns) {
   constexpr std::uint64_t count = 10'000'000;

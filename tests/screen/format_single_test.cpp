@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 namespace qn {
@@ -12,6 +13,10 @@ struct FormatCase {
   float value;
   const char* text;
 };
+// The value to nine digits, which tells every float apart, and what it must read.
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << std::setprecision(9) << c.value << " as \"" << c.text << '"';
+}
 
 class FormatSingleTest : public ::testing::TestWithParam<FormatCase> {};
 

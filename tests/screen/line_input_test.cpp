@@ -62,6 +62,7 @@ struct EditCase {
   std::string shown;  // row 5 from column 10 after the entry; row 5 starts as all 'e'
   int bells;
 };
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 class LineInputEditTest : public ::testing::TestWithParam<EditCase> {};
 

@@ -36,6 +36,7 @@ struct WriteCase {
   int first_row, first_column;  // where the first character lands
   int end_row, end_column;      // the cursor afterwards
 };
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class TextScreenWriteTest : public TextScreenTest, public ::testing::WithParamInterface<WriteCase> {};
 
