@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -42,18 +44,10 @@ class TerminalHostOnPty : public ::testing::Test {
     ASSERT_NE(host, nullptr) << error;
   }
 
-  // What the program wrote, waiting up to `wait` for the first bytes.
-  std::string output(std::chrono::milliseconds wait = std::chrono::milliseconds(200)) { return pty->output(wait); }
-  // What the program wrote until `wanted` is in it, or `limit` has passed:
-  // a draw may come in more than one write.
-  std::string output_until(std::string_view wanted, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::string seen;
-    while (seen.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      seen += pty->output(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-    }
-    return seen;
-  }
+  // What the host in this process (or a child that has stopped or ended) has written.
+  std::string output() { return pty->written(); }
+  // What a child wrote until `wanted` is in it: a draw may come in more than one write.
+  std::string output_until(std::string_view wanted) { return pty->output_until(wanted); }
   void type(std::string_view bytes) { ASSERT_TRUE(pty->type(bytes)); }
   bool cooked() { return pty->cooked(); }
   int emulator() const { return pty->emulator(); }
@@ -79,7 +73,7 @@ TEST_F(TerminalHostOnPty, RawModeAndAlternateScreenAreUndoneOnRestore) {
   EXPECT_LT(undo.find("\x1b[0m"), undo.find("\x1b[?1049l"));
   // A second restore (main's, after the destructor's) sends nothing more.
   host->restore();
-  EXPECT_EQ(output(std::chrono::milliseconds(20)), "");
+  EXPECT_EQ(output(), "");
 }
 
 TEST_F(TerminalHostOnPty, KeysComeFromTheScriptFirstThenTheKeyboard) {
@@ -101,7 +95,7 @@ TEST_F(TerminalHostOnPty, KeysComeFromTheScriptFirstThenTheKeyboard) {
 TEST_F(TerminalHostOnPty, BreakDiscardsWhatWasTypedAhead) {
   start({Key::character('1')});
   type("23");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(pty->typed_arrived());
   host->discard_type_ahead();
   type("4");
   EXPECT_EQ(host->read_key(), Key::character('4'));
@@ -120,10 +114,27 @@ TEST_F(TerminalHostOnPty, SigtermEndsTheRunWithTheTerminalRestored) {
   EXPECT_NE(output().find("\x1b[?1049l"), std::string::npos);
 }
 
+// Whether thread `tid` of this process is blocked in poll, as a key read waits.
+bool waiting_in_poll(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  in >> number;  // a running thread reads as "running", no number
+  if (!in) return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
 TEST_F(TerminalHostOnPty, SigintWhileAKeyIsAwaitedIsTheBreakKey) {
   start();
-  std::thread interrupter([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The interrupt comes once this thread waits in the key read, however long it takes to get there.
+  const pid_t reader = ::gettid();
+  std::thread interrupter([reader] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!waiting_in_poll(reader) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ::kill(::getpid(), SIGINT);
   });
   const Key key = host->read_key();
@@ -330,12 +341,12 @@ TEST(TerminalHostSixels, TheAnswersChooseTheScaleOrSymbols) {
     std::unique_ptr<TerminalHostBase> host = make_terminal_host(pty.hand_over(), environment, nullptr, {}, error);
     far_end.join();
     ASSERT_NE(host, nullptr) << c.what << ": " << error;
-    pty.output();
+    pty.written();
     testing::NullHost quiet;
     Screen screen(quiet);
     screen.enter_graphics_mode();
     host->show(screen);
-    const std::string drawn = pty.output(std::chrono::milliseconds(500), std::chrono::milliseconds(50));
+    const std::string drawn = pty.written();
     constexpr std::string_view image_start = "\x1bP0;1;0q\"1;1;";
     const std::size_t image = drawn.find(image_start);
     if (c.width == 0) {
@@ -389,7 +400,7 @@ TEST_F(LargePty, TheVerdictStandsUnderTheResultScreen) {
   EXPECT_EQ(output(), "\x1b" "7\x1b[46;61H\x1b[0;37;40m\x1b[2Kchecks: pass (quarnelis design positive --vout 12 "
                       "--iload 0.5)\x1b" "8");
   host->show(screen);
-  EXPECT_EQ(output(std::chrono::milliseconds(50)), "") << "an unchanged screen sends nothing, the line included";
+  EXPECT_EQ(output(), "") << "an unchanged screen sends nothing, the line included";
   host->describe_result("");
   EXPECT_EQ(output(), "\x1b" "7\x1b[46;61H\x1b[0;37;40m\x1b[2K\x1b" "8");
 }
@@ -404,7 +415,7 @@ TEST_F(TerminalHostOnPty, NoRowToSpareNoVerdictOnTheTerminal) {
   host->show(screen);
   output();
   host->describe_result("checks: pass");
-  EXPECT_EQ(output(std::chrono::milliseconds(50)).find("checks"), std::string::npos);
+  EXPECT_EQ(output().find("checks"), std::string::npos);
 }
 
 class ShortPty : public TerminalHostOnPty {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <map>
@@ -37,18 +38,21 @@ PseudoTerminal::Size pixel_terminal(unsigned short x_pixels, unsigned short y_pi
   return {80, rows, x_pixels, y_pixels};
 }
 
-// What the host wrote: an image takes longer to come than text.
-std::string output(const PseudoTerminal& pty) {
-  return pty.output(std::chrono::milliseconds(500), std::chrono::milliseconds(50));
-}
+// What the host has written (in this thread, or in one that is done).
+std::string output(const PseudoTerminal& pty) { return pty.written(); }
 
 // What the host writes while it shows `screen`: read as it is written, since
 // an image is more than a pseudo-terminal holds.
 std::string shown(TerminalHostBase& host, const Screen& screen, const PseudoTerminal& pty) {
-  std::thread showing([&] { host.show(screen); });
-  std::string out = output(pty);
+  std::atomic<bool> done{false};
+  std::thread showing([&] {
+    host.show(screen);
+    done = true;
+  });
+  std::string out;
+  while (!done) out += pty.output(std::chrono::milliseconds(10), std::chrono::milliseconds(0));
   showing.join();
-  return out + output(pty);
+  return out + pty.written();
 }
 
 void draw_a_picture(Screen& screen) {
@@ -179,11 +183,22 @@ TEST(TerminalPixelPicture, ThirtyRowsTakeASixelImageOnly) {
 std::string resized(TerminalHostBase& host, const PseudoTerminal& pty, unsigned short rows, unsigned short y_pixels) {
   pty.resize(pixel_terminal(800, y_pixels, rows));
   ::raise(SIGWINCH);
-  std::thread reading([&] { EXPECT_EQ(host.read_key(), Key::character('k')); });
-  std::string out = output(pty);
+  std::atomic<bool> done{false};
+  std::thread reading([&] {
+    EXPECT_EQ(host.read_key(), Key::character('k'));
+    done = true;
+  });
+  // The key goes once the host has begun to draw for the new size, and the
+  // drawing is read as it comes, since an image is more than the pty holds.
+  std::string out;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (out.empty() && std::chrono::steady_clock::now() < deadline) {
+    out += pty.output(std::chrono::milliseconds(10), std::chrono::milliseconds(0));
+  }
   [[maybe_unused]] const ssize_t n = ::write(pty.emulator(), "k", 1);
+  while (!done) out += pty.output(std::chrono::milliseconds(10), std::chrono::milliseconds(0));
   reading.join();
-  return out + output(pty);
+  return out + pty.written();
 }
 
 // A kitty image cannot stand in 30 rows: shrunk to them, the terminal shows

@@ -82,6 +82,39 @@ class PseudoTerminal {
     return out;
   }
 
+  // What the program wrote until `wanted` is in it, or `limit` has passed:
+  // for a program in another process, whose writes the test cannot order.
+  std::string output_until(std::string_view wanted,
+                           std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string seen;
+    while (seen.find(wanted) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      seen += output(left, std::chrono::milliseconds(0));
+    }
+    return seen;
+  }
+
+  // Everything written to the terminal so far, however slowly the pty passes
+  // it on: a mark written after it on the terminal side comes out after it.
+  // Only for writers that are done (this process's, a stopped or ended child's).
+  std::string written(std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const {
+    static constexpr std::string_view mark = "{quarnelis test: all written}";
+    if (::write(watcher_, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) return "(no mark written)";
+    std::string seen = output_until(mark, limit);
+    const std::size_t at = seen.rfind(mark);
+    return at == std::string::npos ? seen + "(no mark came back)" : seen.erase(at, mark.size());
+  }
+
+  // Whether what was typed has reached the terminal side to be read, waiting
+  // up to `limit` for it; and whether anything is left there unread.
+  bool typed_arrived(std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const {
+    pollfd fd{watcher_, POLLIN, 0};
+    return ::poll(&fd, 1, static_cast<int>(limit.count())) > 0 && (fd.revents & POLLIN);
+  }
+  bool typed_unread() const { return typed_arrived(std::chrono::milliseconds(0)); }
+
   // Bytes as the terminal sends them when keys are typed; false if they did not all go.
   bool type(std::string_view bytes) const {
     return ::write(emulator_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
