@@ -31,7 +31,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Debian packages: what the package depends on where dpkg-shlibdeps (dpkg-dev)
 # is not there to work it out, with its versions, from the binaries
 # themselves. tools/test-package holds this list against dpkg-shlibdeps'.
-set(listed_depends libc6 libgcc-s1 libstdc++6 libisal2 libcairo2)
+set(listed_depends libc6 libgcc-s1 libstdc++6 libisal2 libcairo2 libfreetype6 fonts-dejavu-core)
 if(QN_TERMINAL)
   list(APPEND listed_depends libpng16-16 libchafa0 libglib2.0-0 libtinfo6)
 endif()

@@ -1,9 +1,16 @@
 #include "plot/cairo/cairo_output.h"
 
+#include <cairo-ft.h>
 #include <cairo-svg.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
 
+#include <csetjmp>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace qn {
 namespace {
@@ -24,7 +31,86 @@ void check(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(status));
 }
 
+[[noreturn]] void on_png_error(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+void append_png(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// The drawn surface as a PNG. Not cairo's own writer: that compresses at
+// zlib's default level with every filter tried, which took most of the
+// plot's time; a line drawing on white shrinks as well unfiltered at level 1
+// (60 KB against 62 KB for the 12 V design), in a fraction of it.
+void write_png(cairo_surface_t* surface, std::string& bytes) {
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) throw std::runtime_error("cairo: the image has no pixels");
+  std::string error;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  const bool written = [&] {
+    if (!png || !info) return false;
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, &bytes, append_png, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+      // CAIRO_FORMAT_RGB24: one native 32-bit word a pixel, x R G B from the top.
+      const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = pixels[x];
+        row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(p >> 16);
+        row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
+        row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    return true;
+  }();
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (!written) throw std::runtime_error("libpng: " + (error.empty() ? std::string("out of memory") : error));
+}
+
 }  // namespace
+
+void use_picture_font(cairo_t* cr) {
+  // Made once and kept for the life of the process, as the module is.
+  static cairo_font_face_t* const face = [] () -> cairo_font_face_t* {
+    FT_Library library = nullptr;
+    FT_Face ft_face = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return nullptr;
+    if (FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &ft_face) != 0) {
+      FT_Done_FreeType(library);
+      return nullptr;
+    }
+    cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(ft_face, 0);
+    if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(made);
+      FT_Done_Face(ft_face);
+      FT_Done_FreeType(library);
+      return nullptr;
+    }
+    return made;
+  }();
+  if (face) {
+    cairo_set_font_face(cr, face);
+  } else {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  }
+}
 
 std::string cairo_picture(double width_pt, double height_pt, PlotFormat format,
                           const std::function<void(cairo_t*)>& draw) {
@@ -41,7 +127,7 @@ std::string cairo_picture(double width_pt, double height_pt, PlotFormat format,
     check(cairo_status(cr.get()));
   }
   if (format == PlotFormat::png) {
-    check(cairo_surface_write_to_png_stream(surface.get(), append, &bytes));
+    write_png(surface.get(), bytes);
   } else {
     cairo_surface_finish(surface.get());
     check(cairo_surface_status(surface.get()));

@@ -14,4 +14,9 @@ namespace qn {
 std::string cairo_picture(double width_pt, double height_pt, PlotFormat format,
                           const std::function<void(cairo_t*)>& draw);
 
+// Sets the pictures' face, DejaVu Sans, on `cr`: read straight from its file
+// where it is installed, since asking fontconfig for it costs some 7 ms of
+// setup every run; through fontconfig where it is not.
+void use_picture_font(cairo_t* cr);
+
 }  // namespace qn

@@ -30,7 +30,7 @@ void centred(cairo_t* cr, const std::string& text, double x, double y) {
 void draw(cairo_t* cr, const VerdictMap& map) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  use_picture_font(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_font_size(cr, 15);
   cairo_move_to(cr, map.grid_left_pt, 30);

@@ -133,7 +133,7 @@ void draw_legend(cairo_t* cr, const SupplyPlot& plot) {
 void draw(cairo_t* cr, const SupplyPlot& plot) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  use_picture_font(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_font_size(cr, 15);
   cairo_move_to(cr, left_pt, 30);
