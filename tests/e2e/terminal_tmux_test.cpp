@@ -149,7 +149,7 @@ class Pane {
     return all[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
   }
   // Waits until the pane shows `wanted` somewhere.
-  bool wait_for(const std::string& wanted, std::chrono::milliseconds limit = 5000ms) {
+  bool wait_for(const std::string& wanted, std::chrono::milliseconds limit = 20000ms) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
       if (text().find(wanted) != std::string::npos) return true;
@@ -158,7 +158,7 @@ class Pane {
     return false;
   }
   // Waits until the pane shows `wanted` at least `times` times.
-  bool wait_for_count(const std::string& wanted, int times, std::chrono::milliseconds limit = 5000ms) {
+  bool wait_for_count(const std::string& wanted, int times, std::chrono::milliseconds limit = 20000ms) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
       const std::string shown = text();

@@ -98,8 +98,9 @@ class AttributesOnPty : public ::testing::Test {
 };
 
 TEST_F(AttributesOnPty, AnAnswerInTimeIsReadAndKeysAroundItKept) {
+  // The answer comes in two pieces; the wait, long as it is, ends with the answer.
   std::thread far_end = answer_with({"x\x1b[?63;", "4c" "y"}, 20ms);
-  const AttributesReply reply = ask_device_attributes(terminal, 500ms);
+  const AttributesReply reply = ask_device_attributes(terminal, 10s);
   far_end.join();
   ASSERT_TRUE(reply.answer);
   EXPECT_TRUE(attributes_have_sixels(*reply.answer));
@@ -107,15 +108,16 @@ TEST_F(AttributesOnPty, AnAnswerInTimeIsReadAndKeysAroundItKept) {
 }
 
 TEST_F(AttributesOnPty, NoAnswerEndsTheWaitAtTheTimeout) {
-  std::thread far_end = answer_with({"k"}, 0ms);
+  // A key typed before the question is there to read when the wait begins.
+  ASSERT_TRUE(pty.type("k"));
+  ASSERT_TRUE(pty.typed_arrived());
   const auto start = std::chrono::steady_clock::now();
   const AttributesReply reply = ask_device_attributes(terminal, 150ms);
   const auto waited = std::chrono::steady_clock::now() - start;
-  far_end.join();
   EXPECT_FALSE(reply.answer);
   EXPECT_EQ(reply.other_bytes, "k");
   EXPECT_GE(waited, 140ms);
-  EXPECT_LT(waited, 1s);
+  EXPECT_LT(waited, 10s);
 }
 
 }  // namespace

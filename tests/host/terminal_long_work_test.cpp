@@ -30,8 +30,20 @@ class LongWorkOnPty : public ::testing::Test {
     pty.reset();
   }
   void type(std::string_view bytes) { ASSERT_TRUE(pty->type(bytes)); }
-  // Long enough for the host to look again, and for the bytes to cross the pty.
-  static void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
+  // Types `bytes` and asks as long work does, often, until the host has taken
+  // them in (nothing is left unread on the terminal): whether it saw Break.
+  bool typed_during_work(std::string_view bytes) {
+    type(bytes);
+    EXPECT_TRUE(pty->typed_arrived()) << "the typed bytes never reached the terminal";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool saw_break = false;
+    while (pty->typed_unread() && std::chrono::steady_clock::now() < deadline) {
+      saw_break = host->break_typed_meanwhile() || saw_break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(pty->typed_unread()) << "the host did not read what was typed";
+    return saw_break;
+  }
   bool cooked() { return pty->cooked(); }
 
   std::optional<testing::PseudoTerminal> pty;
@@ -39,12 +51,8 @@ class LongWorkOnPty : public ::testing::Test {
 };
 
 TEST_F(LongWorkOnPty, CtrlCTypedMeanwhileIsBreakAndOtherKeysWaitForTheNextEntry) {
-  type("12\x1b[D");
-  pause();
-  EXPECT_FALSE(host->break_typed_meanwhile());
-  type("3\x03");
-  pause();
-  EXPECT_TRUE(host->break_typed_meanwhile());
+  EXPECT_FALSE(typed_during_work("12\x1b[D"));
+  EXPECT_TRUE(typed_during_work("3\x03"));
   // What came before the Ctrl-C is still there, in order, until Break discards it.
   EXPECT_EQ(host->read_key(), Key::character('1'));
   EXPECT_EQ(host->read_key(), Key::character('2'));
@@ -60,12 +68,15 @@ TEST_F(LongWorkOnPty, AnEndingSignalMeanwhileEndsTheRunWithTheTerminalRestored) 
   for (const Case& c : {Case{SIGTERM, 143}, Case{SIGHUP, 129}, Case{SIGINT, 130}}) {
     SCOPED_TRACE(c.signal);
     if (!host) SetUp();
-    pause();
     ASSERT_FALSE(cooked());
     ::raise(c.signal);
-    pause();
+    // The host looks at most so often: the work asks until it does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     try {
-      host->break_typed_meanwhile();
+      while (std::chrono::steady_clock::now() < deadline) {
+        host->break_typed_meanwhile();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       ADD_FAILURE() << "the run went on";
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, c.status);

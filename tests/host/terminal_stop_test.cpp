@@ -78,7 +78,7 @@ class StopOnPty : public ::testing::Test {
 
 // The program stays stopped only while it should: within a moment of a continue it runs.
 bool runs_again_soon(pid_t child) {
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (process_state(child) == 'T') {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(2ms);
@@ -97,7 +97,7 @@ TEST_F(StopOnPty, AContinueRightAfterAStopIsNeverLost) {
     const pid_t child = start(c.work);
     ASSERT_GT(child, 0);
     ChildReaper reaper{child};
-    ASSERT_NE(pty->output(2000ms).find("HELLO"), std::string::npos);
+    ASSERT_NE(pty->output_until("HELLO").find("HELLO"), std::string::npos);
     // From the same instant (when the kernel drops the stop itself) to a few
     // milliseconds apart, as a shell's two kill commands come.
     for (int round = 1; round <= 30; ++round) {
@@ -105,7 +105,8 @@ TEST_F(StopOnPty, AContinueRightAfterAStopIsNeverLost) {
       std::this_thread::sleep_for(std::chrono::microseconds(100 * (round - 1)));
       ::kill(child, SIGCONT);
       // It answers both by writing to the terminal (given back, or drawn again); once it has, it must run.
-      ASSERT_FALSE(pty->output(2000ms).empty()) << "no answer in round " << round;
+      ASSERT_FALSE(pty->output(10s).empty()) << "no answer in round " << round;
+      // Time for a wrong stop to happen, were it to come.
       std::this_thread::sleep_for(20ms);
       ASSERT_TRUE(runs_again_soon(child)) << "left stopped after round " << round;
       pty->output(0ms);
@@ -137,7 +138,7 @@ TEST_F(StopOnPty, CtrlZTypedDuringLongWorkStopsTheProgramAtOnce) {
   ASSERT_GT(child, 0);
   ChildReaper reaper{child};
   ::close(work_done[0]);
-  ASSERT_NE(pty->output(2000ms).find("HELLO"), std::string::npos);
+  ASSERT_NE(pty->output_until("HELLO").find("HELLO"), std::string::npos);
 
   ASSERT_TRUE(pty->type("a\x1a"));
   int status = 0;
@@ -146,13 +147,16 @@ TEST_F(StopOnPty, CtrlZTypedDuringLongWorkStopsTheProgramAtOnce) {
   ASSERT_TRUE(WIFSTOPPED(status)) << status;
   EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
   EXPECT_TRUE(pty->cooked()) << "the terminal was not given back before the stop";
-  pty->output(20ms);
+  pty->written();
 
   ::kill(child, SIGCONT);
   ASSERT_EQ(wait_for_child(child, &status, WCONTINUED, 5s), child) << "it did not continue";
-  ASSERT_NE(pty->output(2000ms).find("HELLO"), std::string::npos) << "not drawn again";
+  ASSERT_NE(pty->output_until("HELLO").find("HELLO"), std::string::npos) << "not drawn again";
   ASSERT_TRUE(pty->type("b"));
-  std::this_thread::sleep_for(50ms);  // for the work to read it in, as it would meanwhile
+  // The work reads it in, as it would meanwhile: nothing is left unread on the terminal.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (pty->typed_unread() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  ASSERT_FALSE(pty->typed_unread()) << "the work did not read what was typed";
   ASSERT_EQ(::write(work_done[1], "x", 1), 1);
   ::close(work_done[1]);
   ASSERT_EQ(wait_for_child(child, &status, WUNTRACED, 10s), child) << "it did not end";

@@ -182,14 +182,18 @@ TEST_F(RunnerTest, SignalsIgnoredWhenTheRunBeginsStayIgnored) {
 
 TEST_F(RunnerTest, AnInterruptStopsTheSimulatorAndLeavesNoFilesBehind) {
   SimulatorSettings settings;
-  settings.program = fake_simulator(": > spice.raw; exec sleep 30");
+  // It says it is running, past leaving a file, in a file outside its scratch directory.
+  const fs::path running = root_.path() / "running";
+  settings.program = fake_simulator(": > spice.raw; : > '" + running.string() + "'; exec sleep 30");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     run_simulator(divider, settings);
     _exit(0);  // not reached: the interrupt ends the process once the files are gone
   }
-  std::this_thread::sleep_for(300ms);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!fs::exists(running) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+  EXPECT_TRUE(fs::exists(running)) << "the simulator never started";
   kill(child, SIGINT);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
