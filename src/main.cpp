@@ -132,7 +132,7 @@ int run(int argc, char** argv) {
     if (!end.message.empty()) messages.push_back(end.message);
   } catch (const SnapshotFailed& error) {
     messages.push_back(error.what());
-    status = exit_status::snapshot_failed;
+    status = exit_status::output_not_written;
   } catch (const std::bad_alloc&) {
     messages.push_back("out of memory");
     status = exit_status::internal_failure;
@@ -140,12 +140,12 @@ int run(int argc, char** argv) {
     messages.push_back(std::string("stopped by an unexpected failure: ") + error.what());
     status = exit_status::internal_failure;
   }
-  if (recorder && status != exit_status::snapshot_failed) {
+  if (recorder && status != exit_status::output_not_written) {
     try {
       recorder->take(screen, "end", status);
     } catch (const SnapshotFailed& error) {
       messages.push_back(error.what());
-      status = exit_status::snapshot_failed;
+      status = exit_status::output_not_written;
     } catch (const std::bad_alloc&) {
       messages.push_back("out of memory");
       status = exit_status::internal_failure;

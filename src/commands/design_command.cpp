@@ -175,7 +175,7 @@ int run_design_command(const std::vector<std::string>& arguments,
     }
     write_files_together(outputs);
   } catch (const std::exception& error) {
-    return command_error("design", exit_status::snapshot_failed, error.what());
+    return command_error("design", exit_status::output_not_written, error.what());
   }
 
   // The netlist on standard output stands alone, for a pipe into the simulator.

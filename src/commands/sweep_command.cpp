@@ -448,7 +448,7 @@ int run_sweep_command(const std::vector<std::string>& arguments,
                                          std::move(cells));
       write_file_atomically(*map_file, render_map_in_module(map, map_format));
     } catch (const std::exception& error) {
-      return command_error("sweep", exit_status::snapshot_failed, error.what());
+      return command_error("sweep", exit_status::output_not_written, error.what());
     }
   }
   return exit_status::ok;

@@ -320,7 +320,7 @@ int write_table(const CommandArguments& given, const std::optional<std::filesyst
       std::error_code failure;
       std::filesystem::create_directories(drive_c / "KALDORIN", failure);
       if (failure) {
-        return command_error("table", exit_status::snapshot_failed,
+        return command_error("table", exit_status::output_not_written,
                              "cannot create " + (drive_c / "KALDORIN").string() + ": " + failure.message());
       }
       place = locate_potentiometer_table(drive_c);
@@ -330,7 +330,7 @@ int write_table(const CommandArguments& given, const std::optional<std::filesyst
   try {
     write_file_atomically(target, encode_table(parsed.values));
   } catch (const std::exception& failure) {
-    return command_error("table", exit_status::snapshot_failed, failure.what());
+    return command_error("table", exit_status::output_not_written, failure.what());
   }
   if (!write_standard_output("Wrote " + std::to_string(parsed.values.size()) + " values to " +
                              printable_text(target.string()) + "\n")) {

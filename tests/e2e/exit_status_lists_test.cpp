@@ -50,7 +50,7 @@ std::vector<int> listed_after(const std::string& text, const std::string& headin
 TEST(ExitStatusLists, EveryStatusTheCodeNamesIsKnown) {
   const std::set<int> statuses = known();
   for (const int status : {exit_status::ok, exit_status::path_not_found, exit_status::usage, exit_status::keys_ran_out,
-                           exit_status::snapshot_failed, exit_status::checks_failed, exit_status::table_unusable,
+                           exit_status::output_not_written, exit_status::checks_failed, exit_status::table_unusable,
                            exit_status::simulator_failed, exit_status::output_failed, exit_status::internal_failure,
                            exit_status::break_key, 128 + 1, 128 + 15}) {
     EXPECT_TRUE(statuses.contains(status)) << status;
