@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 
 #include "plot/supply_plot.h"
 #include "plot/verdict_map.h"
@@ -24,3 +25,17 @@ using VerdictMapEntry = bool (*)(int interface, const VerdictMap* map, int forma
                                  std::string* error);
 
 }  // namespace qn
+
+// The module defines both entries (cairo/plot_module.cpp) with these
+// declarations in sight, so a definition of another shape does not compile,
+// nor does a declaration of another shape than the one the program looks it
+// up as.
+extern "C" __attribute__((visibility("default"))) bool quarnelis_render_plot(int interface, const qn::SupplyPlot* plot,
+                                                                            int format, std::string* bytes,
+                                                                            std::string* error);
+extern "C" __attribute__((visibility("default"))) bool quarnelis_render_verdict_map(int interface,
+                                                                                   const qn::VerdictMap* map,
+                                                                                   int format, std::string* bytes,
+                                                                                   std::string* error);
+static_assert(std::is_same_v<decltype(&quarnelis_render_plot), qn::PlotModuleEntry>);
+static_assert(std::is_same_v<decltype(&quarnelis_render_verdict_map), qn::VerdictMapEntry>);
