@@ -222,7 +222,8 @@ std::string suggestion_command(const DesignRequest& request, const StageSuggesti
   if (const std::size_t times = bridge.find("\u00d7 "); times != std::string::npos) bridge = bridge.substr(times + 3);
   return "quarnelis design " + std::string(design_kind_name(request.kind)) + " --vout " + plain(request.vout) +
          " --iload " + plain(request.iload) + " --regulator " + *stage.parts.regulator + " --transistor " +
-         *stage.parts.transistor + " --bridge " + bridge;
+         *stage.parts.transistor + " --bridge " + bridge +
+         (stage.parts.sense_ohm ? " --sense-resistor " + plain(static_cast<float>(*stage.parts.sense_ohm)) : "");
 }
 
 std::string suggestions_text(const DesignRequest& request, const StageSearch& search, bool colour) {
@@ -317,6 +318,7 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
   report["diode"] = record.diode_part;
   report["transistor"] = outcome.model.transistor ? Json(outcome.model.transistor->part) : Json(nullptr);
   report["transistor_count"] = outcome.model.transistor_count;
+  report["sense_ohm"] = outcome.model.boosted ? Json(outcome.model.sense_ohm) : Json(nullptr);
   if (request.kind == DesignKind::adjustable) {
     report["input_voltage"] = shortest_single(record.input_voltage);
     report["r2_exact"] = shortest_single(record.r2_exact);
@@ -371,6 +373,7 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
       entry["regulator"] = *stage.parts.regulator;
       entry["transistor"] = stage.model.transistor ? Json(stage.model.transistor->part) : Json(nullptr);
       entry["transistor_count"] = stage.model.transistor_count;
+      entry["sense_ohm"] = stage.model.boosted ? Json(stage.model.sense_ohm) : Json(nullptr);
       entry["bridge"] = *stage.parts.bridge;
       entry["command"] = suggestion_command(request, stage);
       entry["verdict"] = check_status_name(stage.verdict);

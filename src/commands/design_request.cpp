@@ -21,7 +21,7 @@ const std::set<std::string, std::less<>> design_options = {
     "--pot-table", "--ambient", "--mains-hz", "--mains-tolerance", "--pot-tolerance",
     "--spice",     "--ripple",  "--transformer", "--transformer-va", "--regulation",
     "--regulator", "--transistor", "--bridge",    "--suggest",        "--plot",
-    "--color",
+    "--color",     "--sense-resistor",
 };
 const std::set<std::string, std::less<>> design_flags = {"--simulate"};
 
@@ -150,10 +150,23 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   request.parts.regulator = given.value("--regulator");
   request.parts.transistor = given.value("--transistor");
   request.parts.bridge = given.value("--bridge");
+  if (const auto sense = given.value("--sense-resistor")) {
+    const auto ohms = parse_plain_number(*sense);
+    for (const double value : sense_resistor_values()) {
+      if (ohms && std::fabs(*ohms - value) <= 1e-9 * value) request.parts.sense_ohm = value;
+    }
+    if (!request.parts.sense_ohm) {
+      return failure("--sense-resistor " + quoted_value(*sense) +
+                     " is not accepted: give an E12 value in ohms from 0.1 to 10 (0.1, 0.12, 0.15 ... 6.8, 8.2, 10)");
+    }
+  }
   {
     // Tried on a record of the design's voltage, so a part that cannot serve is refused before any work.
     DesignRecord trial;
     trial.output_voltage = request.vout;
+    // Whether the tables give a pass transistor is known only once they are
+    // read: here only --transistor none takes it away.
+    trial.pass_transistor = 1;
     SupplyOptions supply = request.supply;
     if (std::string problem = apply_part_choice(*kind, request.parts, trial, supply); !problem.empty()) {
       // The part as typed, quoted as every refused value is.

@@ -439,7 +439,7 @@ CheckResult sense_resistor(const DesignModel& m) {
   const double power = m.sense_w;
   const std::optional<double> rating = resistor_rating_w(power);
   CheckResult check{"sense-resistor", info, {}, {{"power_w", power}, {"rating_w", rating}}};
-  check.summary = watts(power) + " in the 0.6 \u03a9 resistor: use a " + rating_advice(rating);
+  check.summary = watts(power) + " in the " + part_ohms(m.sense_ohm) + " resistor: use a " + rating_advice(rating);
   return check;
 }
 

@@ -31,7 +31,7 @@ void pair_current(DesignModel& model) {
   const double beta = minimum_gain(*model.transistor, beyond / 2);
   const double emitter_per_collector = 1 + 1 / beta;
   const auto share_with = [&](double emitter_ohm) {
-    return beyond / (2 + 2 / beta + emitter_per_collector * emitter_ohm / sense_ohm);
+    return beyond / (2 + 2 / beta + emitter_per_collector * emitter_ohm / model.sense_ohm);
   };
   // E12 mantissas are in tenths: 10 mΩ to 82 mΩ, then each decade up to 8.2 Ω, then 10 Ω.
   model.emitter_ohm = emitter_ohm_most;
@@ -61,7 +61,7 @@ void pair_current(DesignModel& model) {
 // depend on the supply. Below VBE/R the sense resistor cannot turn a pass
 // transistor on: the regulator carries it all.
 void split_current(DesignModel& model) {
-  model.turn_on_a = base_emitter_v / sense_ohm;
+  model.turn_on_a = base_emitter_v / model.sense_ohm;
   model.regulator_a = model.iload;
   if (model.boosted) model.sense_v = base_emitter_v;
   if (model.transistor_count == 2) {
@@ -72,8 +72,8 @@ void split_current(DesignModel& model) {
   }
   if (model.transistor_count < 2) model.collector_a = model.collectors_a = model.iload - model.regulator_a;
   if (model.boosted) {
-    model.sense_w = model.iload > model.turn_on_a ? model.sense_v * model.sense_v / sense_ohm
-                                                  : model.iload * model.iload * sense_ohm;
+    model.sense_w = model.iload > model.turn_on_a ? model.sense_v * model.sense_v / model.sense_ohm
+                                                  : model.iload * model.iload * model.sense_ohm;
   }
   if (model.kind == DesignKind::adjustable) model.regulator_a += lm317_vref_typical / lm317_r1_ohms;
 }
@@ -110,6 +110,8 @@ DesignModel current_split(DesignKind kind, const DesignRecord& record) {
     model.transistor = named.part;
     model.transistor_count = named.count;
   }
+  if (!(record.sense_ohm > 0)) throw std::invalid_argument("a sense resistor of no resistance");
+  model.sense_ohm = record.sense_ohm;
   model.vout = std::fabs(static_cast<double>(record.output_voltage));
   model.iload = record.load_current;
   split_current(model);

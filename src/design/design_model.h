@@ -17,7 +17,6 @@ struct Assumptions {
 };
 
 inline constexpr double base_emitter_v = 0.7;  // VBE of the pass transistor
-inline constexpr double sense_ohm = 0.6;       // the resistor that turns the pass transistor on
 // Two pass transistors in parallel share the current through a resistor in
 // each emitter: the smallest E12 value (10 mΩ to 10 Ω) whose drop at an even
 // share of the full load is at least emitter_drop_v. Two transistors of one
@@ -55,6 +54,7 @@ struct DesignModel {
   double vpeak_full = 0;  // its peak at high mains and full load
   double table_low_v = 0;  // the input the interactive program's tables give
   double table_high_v = 0;
+  double sense_ohm = 0;    // the resistor that turns Q1 on, as the record has it
   double turn_on_a = 0;    // the load at which the sense resistor turns Q1 on
   double beta = 0;         // Q1's minimum hFE at its collector current (0 without one)
   double regulator_a = 0;  // through the regulator, with R1's current in the adjustable design
@@ -68,7 +68,7 @@ struct DesignModel {
   // Across the sense resistor at full load, which the regulator's input is
   // below the stage's: VBE with Q1 (0 without), and the emitter drop with two.
   double sense_v = 0;
-  double sense_w = 0;  // in the 0.6 Ω resistor
+  double sense_w = 0;  // in the sense resistor
   double emitter_ohm = 0;  // with two in parallel: the resistor in each emitter
   double emitter_v = 0;    // its drop at an even share of the full load
   double emitter_w = 0;    // in the one of the larger share

@@ -8,6 +8,10 @@ inline constexpr const char* polarity_positive = "P";
 inline constexpr const char* polarity_negative = "N";
 inline constexpr const char* menu_return_requested_text = "TRUE";
 
+// The resistor that turns the pass transistor on (R1, R3 in the adjustable
+// design), in ohms, as the tables have it.
+inline constexpr double tables_sense_ohm = 0.6;
+
 // The one record through which the stages of a design hand values on.
 // Numbers are single precision, as the design rules compare them.
 struct DesignRecord {
@@ -16,13 +20,17 @@ struct DesignRecord {
   float load_current = 0;
   std::string regulator_part;
   std::string diode_part;
-  float pass_transistor = 0;  // 1 when Q1 and its 0.6 ohm resistor are needed
+  float pass_transistor = 0;  // 1 when Q1 and its sense resistor are needed
   std::string transistor_part;
   std::string polarity;     // polarity_positive or polarity_negative for the fixed designs
   std::string menu_return;  // menu_return_requested_text once this design was given up
   float input_voltage = 0;
   float r2_exact = 0;
   float r2_chosen = 0;
+  // The sense resistor with Q1: the tables' always, another E12 value only
+  // when the design command is asked for one. No rule compares it, so it is
+  // kept exact rather than in single precision.
+  double sense_ohm = tables_sense_ohm;
 
   // Every number back to 0 and every text emptied.
   void reset() { *this = DesignRecord{}; }

@@ -1,11 +1,25 @@
 #include "design/part_choice.h"
 
+#include <array>
 #include <cmath>
+
+#include "design/resistor_series.h"
 
 namespace qn {
 namespace {
 
 bool adjustable_part(const RegulatorData& row) { return row.output_v == 0; }
+
+// 0.1 Ω to 0.82 Ω, 1 Ω to 8.2 Ω, then 10 Ω: each the double nearest its decimal.
+std::array<double, 25> e12_sense_values() {
+  std::array<double, 25> values{};
+  std::size_t at = 0;
+  for (const double divisor : {100.0, 10.0}) {
+    for (const int mantissa : e12_mantissas()) values[at++] = mantissa / divisor;
+  }
+  values[at] = 10;
+  return values;
+}
 
 template <typename Row>
 std::string names_of(const std::vector<const Row*>& rows) {
@@ -26,6 +40,11 @@ std::vector<const RegulatorData*> regulators_serving(DesignKind kind, float vout
     if (serves) serving.push_back(&row);
   }
   return serving;
+}
+
+std::span<const double> sense_resistor_values() {
+  static const std::array<double, 25> values = e12_sense_values();
+  return values;
 }
 
 std::vector<const TransistorData*> transistors_serving(DesignKind kind) {
@@ -77,6 +96,12 @@ std::string apply_part_choice(DesignKind kind, const PartChoice& choice, DesignR
       record.pass_transistor = 1;
       record.transistor_part = *choice.transistor;
     }
+  }
+  if (choice.sense_ohm) {
+    if (!record.needs_pass_transistor()) {
+      return "--sense-resistor needs a pass transistor, and this stage has none: give --transistor PART too";
+    }
+    record.sense_ohm = *choice.sense_ohm;
   }
   if (choice.bridge) {
     std::vector<const BridgeData*> all;

@@ -8,7 +8,7 @@ namespace qn {
 // A current band: up to its bound (inclusive), or above it.
 enum class Band { up_to, above };
 
-// Whether a band needs the external pass transistor with its 0.6 ohm resistor.
+// Whether a band needs the external pass transistor with its sense resistor.
 enum class PassTransistor { not_needed, needed };
 
 // What one band of a selection table chooses.

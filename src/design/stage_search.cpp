@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace qn {
 namespace {
@@ -31,6 +32,42 @@ bool ranks_before(const StageSuggestion& a, const StageSuggestion& b) {
   return a.model.supply.transformer.va < b.model.supply.transformer.va;
 }
 
+bool regulator_strained(const std::vector<CheckResult>& checks) {
+  for (const CheckResult& check : checks) {
+    if (check.id == "regulator-current" && (check.status == CheckStatus::fail || check.status == CheckStatus::warn)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The smallest sense resistor of the series at which the regulator carries
+// at most half its rating at full load, for a stage that names its pass
+// transistors; none when even the largest leaves it more. With one
+// transistor of gain β at the load the regulator carries
+//   (Iload + β VBE / R) / (β + 1),
+// so R is at least β VBE / ((β + 1) I - Iload) for a share I; that is where
+// the series is entered, and each value from there is checked on the split
+// itself, which also holds the gain at the collector's own current, two in
+// parallel and the adjustable design's divider current.
+std::optional<double> sense_for_half_rating(DesignKind kind, DesignRecord record, const RegulatorData& regulator) {
+  const PassTransistors named = find_pass_transistors(record.transistor_part);
+  if (!named.part) return std::nullopt;
+  const double divider_a = kind == DesignKind::adjustable ? lm317_vref_typical / lm317_r1_ohms : 0.0;
+  const double share_a = 0.5 * regulator.rated_a * (1 + rating_slack) - divider_a;
+  const double iload = record.load_current;
+  const double beta = minimum_gain(*named.part, iload);
+  const double room = (beta + 1) * share_a - iload;
+  if (!(room > 0)) return std::nullopt;
+  const double least = beta * base_emitter_v / room;
+  for (const double ohms : sense_resistor_values()) {
+    if (ohms < least * (1 - 1e-9)) continue;
+    record.sense_ohm = ohms;
+    if (current_split(kind, record).regulator_a <= share_a + divider_a) return ohms;
+  }
+  return std::nullopt;
+}
+
 std::string parts_named(const PartChoice& parts) {
   return "the " + *parts.regulator + (*parts.transistor == "none" ? "" : " and " + *parts.transistor);
 }
@@ -42,28 +79,36 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
   StageSearch search;
   std::vector<std::optional<const TransistorData*>> transistor_choices = {std::nullopt};
   // Below VBE/R the sense resistor never turns Q1 on: it would only be parts.
-  if (record.load_current > base_emitter_v / sense_ohm) {
+  if (record.load_current > base_emitter_v / record.sense_ohm) {
     for (const TransistorData* row : transistors_serving(kind)) transistor_choices.push_back(row);
   }
   std::map<std::string, int> stopping;  // check id: stages it fails or warns in
   std::optional<StageSuggestion> closest;  // of all: the fewest checks that fail, then warn
   std::pair<int, int> closest_marks{0, 0};
   std::vector<StageSuggestion> working;
-  const auto try_stage = [&](const RegulatorData& regulator, const std::string& transistor, const BridgeData& bridge) {
+  // What trying a stage told: whether one transistor is strained, and
+  // whether the regulator carries too much (a larger sense resistor may help).
+  struct Tried {
+    bool strained = false;
+    bool regulator = false;
+  };
+  const auto try_stage = [&](const RegulatorData& regulator, const std::string& transistor, const BridgeData& bridge,
+                             std::optional<double> sense_ohm) -> Tried {
     StageSuggestion stage;
     stage.parts.regulator = std::string(regulator.part);
     stage.parts.transistor = transistor;
     stage.parts.bridge = std::string(bridge.part);
+    stage.parts.sense_ohm = sense_ohm;
     stage.record = record;
     SupplyOptions options = supply;
-    if (!apply_part_choice(kind, stage.parts, stage.record, options).empty()) return false;
+    if (!apply_part_choice(kind, stage.parts, stage.record, options).empty()) return {};
     // Two in parallel raise the regulator's current (the sense resistor holds
     // the emitter drop too): past what its current limit gives, the stage
     // fails whatever the supply, so it is not designed.
     if (stage.parts.transistor->starts_with(parallel_prefix)) {
       const DesignModel split = current_split(kind, stage.record);
       const double most_a = std::min(1.5 * regulator.rated_a, regulator.limit_typical_a.value) * (1 + rating_slack);
-      if (split.regulator_a > most_a) return false;
+      if (split.regulator_a > most_a) return {false, true};
     }
     ++search.candidates;
     stage.model = model_design(kind, stage.record, assumptions, options);
@@ -83,15 +128,34 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
       closest_marks = marks;
       closest = stage;
     }
+    const bool regulator_carries_too_much = stage.model.boosted && regulator_strained(stage.checks);
     if (stage.verdict != CheckStatus::fail) working.push_back(std::move(stage));
-    return strained;
+    return {strained, regulator_carries_too_much};
+  };
+  // A stage whose regulator carries too much through the tables' sense
+  // resistor is tried again with the one that halves its share.
+  const auto try_stage_and_sense = [&](const RegulatorData& regulator, const std::string& transistor,
+                                       const BridgeData& bridge) {
+    const Tried tried = try_stage(regulator, transistor, bridge, std::nullopt);
+    if (tried.regulator) {
+      DesignRecord named = record;
+      named.pass_transistor = 1;
+      named.transistor_part = transistor;
+      named.regulator_part = std::string(regulator.part);
+      if (const auto ohms = sense_for_half_rating(kind, named, regulator)) try_stage(regulator, transistor, bridge, ohms);
+    }
+    return tried;
   };
   for (const RegulatorData* regulator : regulators_serving(kind, record.output_voltage)) {
     for (const auto& transistor : transistor_choices) {
       for (const BridgeData& bridge : bridges()) {
         const std::string named = transistor ? std::string((*transistor)->part) : std::string("none");
         // Two in parallel only where one cannot carry the current or its heat: elsewhere they are parts for nothing.
-        if (try_stage(*regulator, named, bridge)) try_stage(*regulator, parallel_name((*transistor)->part), bridge);
+        if (!transistor) {
+          try_stage(*regulator, named, bridge, std::nullopt);
+        } else if (try_stage_and_sense(*regulator, named, bridge).strained) {
+          try_stage_and_sense(*regulator, parallel_name((*transistor)->part), bridge);
+        }
       }
     }
   }

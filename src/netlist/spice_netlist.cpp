@@ -194,7 +194,7 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   if (model.boosted) {
     const std::string_view sense = adjustable ? "R3" : "R1";
     out.add("* Q1 carries the load beyond what turns it on through ", sense, ".");
-    out.add(sense, " input reg_in ", number(sense_ohm));
+    out.add(sense, " input reg_in ", number(model.sense_ohm));
     if (paired) {
       out.add("* Q2 beside it, each with its emitter resistor; Vq2_spread turns Q2 on the harder.");
       out.add("XQ1 q1_c q1_b q1_e ", transistor, " hfe={q1_hfe}");

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -14,9 +15,9 @@ namespace qn {
 namespace {
 
 // One text of a list line: a fixed text, a text or number of the record,
-// the ohm glyph, or the scaled R2 value with its unit.
+// the ohm glyph, the scaled R2 value with its unit, or the sense resistor's value.
 struct Item {
-  enum class Kind { none, literal, field, number, ohm, r2 };
+  enum class Kind { none, literal, field, number, ohm, r2, sense };
   Kind kind = Kind::none;
   std::string_view literal{};
   std::string DesignRecord::*field = nullptr;
@@ -28,6 +29,17 @@ constexpr Item field(std::string DesignRecord::*member) { return {Item::Kind::fi
 constexpr Item number(float DesignRecord::*member) { return {Item::Kind::number, {}, nullptr, member}; }
 constexpr Item ohm{Item::Kind::ohm};
 constexpr Item r2_value{Item::Kind::r2};
+constexpr Item sense_value{Item::Kind::sense};
+
+// The sense resistor as the list writes it, without a leading zero: ".6",
+// "1.2", "10". The tables always give ".6".
+std::string sense_text(double ohms) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", ohms);
+  std::string text = buffer;
+  if (text.starts_with("0.")) text.erase(0, 1);
+  return text;
+}
 
 // Lines marked transistor are written only for a design with the pass transistor.
 enum class Shown { always, transistor };
@@ -62,12 +74,12 @@ constexpr Line fixed_parts_list[] = {
     {26, 3, {text("Load")}, always},
     {26, 11, {number(&DesignRecord::load_current), text("amps")}, always},
     {27, 3, {text("R1")}, transistor},
-    {27, 12, {text(".6"), ohm}, transistor},
+    {27, 12, {sense_value, ohm}, transistor},
     {28, 3, {text("Q1")}, transistor},
     {28, 12, {field(&DesignRecord::transistor_part)}, transistor},
 };
 
-// R1 and R2 are the regulator's programming resistors here, so the 0.6 ohm one is R3.
+// R1 and R2 are the regulator's programming resistors here, so the sense resistor is R3.
 constexpr Line adjustable_parts_list[] = {
     {1, 1, {text(entry_banner)}, always},
     {17, 3, {text("Input")}, always},
@@ -91,7 +103,7 @@ constexpr Line adjustable_parts_list[] = {
     {26, 3, {text("Load")}, always},
     {26, 11, {number(&DesignRecord::load_current), text("amps")}, always},
     {27, 3, {text("R3")}, transistor},
-    {27, 12, {text(".6"), ohm}, transistor},
+    {27, 12, {sense_value, ohm}, transistor},
     {28, 3, {text("Q1")}, transistor},
     {28, 12, {field(&DesignRecord::transistor_part)}, transistor},
 };
@@ -119,6 +131,9 @@ void write_item(Screen& screen, const DesignRecord& record, const Item& item, bo
       screen.print_text(shown.unit, newline);
       return;
     }
+    case Item::Kind::sense:
+      screen.print_text(sense_text(record.sense_ohm), newline);
+      return;
   }
 }
 
@@ -139,6 +154,8 @@ std::string item_text(const DesignRecord& record, const Item& item) {
       const R2Shown shown = format_r2(record.r2_chosen);
       return format_single(shown.value) + " " + std::string(shown.unit);
     }
+    case Item::Kind::sense:
+      return sense_text(record.sense_ohm);
   }
   return {};
 }

@@ -4,12 +4,14 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "commands/design_command_fixture.h"
+#include "support/missing_component.h"
 #include "support/run_executable.h"
 
 namespace qn {
@@ -71,6 +73,15 @@ TEST_F(DesignParts, PartsThatCannotServeAreRefused) {
       {{"--suggest", "1000"}, "--suggest '1000' is not accepted"},
       {{"--suggest", "2.5"}, "--suggest '2.5' is not accepted"},
       {{"--plot", "supply.pdf"}, "--plot 'supply.pdf' is not accepted: give a file name ending in .svg or .png"},
+      {{"--sense-resistor", "2"}, "--sense-resistor '2' is not accepted: give an E12 value in ohms from 0.1 to 10"},
+      {{"--sense-resistor", "12"}, "--sense-resistor '12' is not accepted"},
+      {{"--sense-resistor", "0.082"}, "--sense-resistor '0.082' is not accepted"},
+      {{"--sense-resistor", "2.2ohm"}, "--sense-resistor '2.2ohm' is not accepted"},
+      {{"--sense-resistor", "-2.2"}, "--sense-resistor '-2.2' is not accepted"},
+      {{"--sense-resistor", "2.2", "--sense-resistor", "3.3"}, "--sense-resistor is given twice"},
+      // The tables give 12 V 5 A no pass transistor; --transistor none takes one away.
+      {{"--sense-resistor", "2.2"}, "--sense-resistor needs a pass transistor, and this stage has none"},
+      {{"--transistor", "none", "--sense-resistor", "2.2"}, "--sense-resistor needs a pass transistor"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"positive", "--vout", "12", "--iload", "5", "--picture",
@@ -164,6 +175,53 @@ TEST_F(DesignParts, TwoInParallelAreNamedCountedAndListed) {
                           0)["picture_note"]
                   .is_null());
   EXPECT_EQ(design_json({"positive", "--vout", "12", "--iload", "0.5"}, 0)["transistor_count"], 0);
+}
+
+bool ngspice_missing() { return std::system("command -v ngspice >/dev/null 2>&1") != 0; }
+
+// At −15 V 3 A the 0.6 Ω sense resistor leaves the regulator above its
+// rating whatever the parts: the suggestion chooses a larger one, passes
+// every check, and its own command line makes that stage, with the resistor
+// in the parts list, the netlist and the checks, and regulates at low mains.
+TEST_F(DesignParts, ASuggestionWithALargerSenseResistorPassesAndRegulates) {
+  const json report = design_json({"negative", "--vout", "-15", "--iload", "3", "--suggest"}, 0);
+  EXPECT_EQ(check_of(report, "regulator-current")["status"], "warn");  // the tables' 7915 and 0.6 Ω
+  EXPECT_EQ(report["sense_ohm"], 0.6);
+  ASSERT_EQ(report["suggestions"].size(), 1u);
+  const json& stage = report["suggestions"][0];
+  EXPECT_EQ(stage["verdict"], "pass");
+  for (const json& check : stage["checks"]) {
+    EXPECT_TRUE(check["status"] == "pass" || check["status"] == "info") << check.dump();
+  }
+  ASSERT_TRUE(stage["sense_ohm"].is_number());
+  const double ohms = stage["sense_ohm"];
+  EXPECT_GT(ohms, 0.6);
+  const std::string command = stage["command"];
+  const std::string shown = command.substr(command.find(" --sense-resistor ") + 18);
+  EXPECT_EQ(std::stod(shown), ohms) << command;
+
+  std::vector<std::string> words = command_words(command);
+  const json made = design_json(words, 0);
+  EXPECT_EQ(made["verdict"], "pass");
+  EXPECT_EQ(made["sense_ohm"], ohms);
+  const std::string r1 = shown.substr(shown.starts_with("0.") ? 1 : 0) + "\u03a9";
+  EXPECT_NE(std::find(made["parts_list"].begin(), made["parts_list"].end(), json({{"label", "R1"}, {"value", r1}})),
+            made["parts_list"].end())
+      << made["parts_list"].dump();
+  EXPECT_NE(check_of(made, "sense-resistor")["summary"].get<std::string>().find(" in the " + shown + " \u03a9 resistor"),
+            std::string::npos);
+  EXPECT_LE(check_of(made, "regulator-current")["value_a"].get<double>(), 0.5 * 1.0 * (1 + 1e-6));
+  words.insert(words.end(), {"--spice", "-"});
+  EXPECT_NE(design(words).out.find("\nR1 input reg_in " + shown + "\n"), std::string::npos);
+
+  if (ngspice_missing()) QN_SKIP_OUTSIDE_CI("ngspice is not installed");
+  words = command_words(command);
+  words.push_back("--simulate");
+  const json simulated = design_json(words, 0);
+  EXPECT_EQ(simulated["verdict"], "pass");
+  EXPECT_EQ(simulated["simulation"]["regulates"], true);
+  EXPECT_TRUE(simulated["simulation"]["failures"].empty());
+  EXPECT_GE(simulated["simulation"]["levels"]["low"]["output_min_v"].get<double>(), 0.99 * 15);
 }
 
 // At 5 V 10 A the tables' design fails and no one transistor serves; the

@@ -239,21 +239,44 @@ TEST(DesignChecks, TheTransformerSaysWhatLimitsIt) {
   }
 }
 
-TEST(DesignChecks, TheSenseResistorRatingIsTwiceItsPower) {
+// The sense resistor sets where Q1 turns on, the regulator's share and its
+// own heat: −15 V with a 2N3055 (hFE 20 up to 4 A), by hand from
+// I_reg = (Iload + β VBE / R) / (β + 1).
+TEST(DesignModel, TheSenseResistorSetsTheSplitAndItsPower) {
   struct Case {
-    float iload;  // below 0.7 / 0.6 A the whole current flows through it
-    double power;
-    double rating;
+    double ohms;
+    const char* said;  // as the check's summary writes it
+    float iload;       // below VBE / R the whole current flows through it
+    double turn_on_a, regulator_a, power, rating;
   };
-  const Case cases[] = {{3, 0.7 * 0.7 / 0.6, 2}, {1.0f, 0.6, 2}, {0.5f, 0.15, 0.5}, {0.7f, 0.294, 1}};
+  const Case cases[] = {
+      {0.6, "0.6", 3, 0.7 / 0.6, (3 + 20 * 0.7 / 0.6) / 21, 0.7 * 0.7 / 0.6, 2},
+      {0.6, "0.6", 1.0f, 0.7 / 0.6, 1, 0.6, 2},
+      {0.6, "0.6", 0.5f, 0.7 / 0.6, 0.5, 0.15, 0.5},
+      {0.6, "0.6", 0.7f, 0.7 / 0.6, 0.7, 0.294, 1},
+      {2.2, "2.2", 3, 0.7 / 2.2, (3 + 20 * 0.7 / 2.2) / 21, 0.7 * 0.7 / 2.2, 0.5},
+      {2.2, "2.2", 0.25f, 0.7 / 2.2, 0.25, 0.25 * 0.25 * 2.2, 0.5},
+      {10, "10", 3, 0.07, (3 + 20 * 0.07) / 21, 0.049, 0.5},
+      {0.1, "0.1", 10, 7, (10 + 20 * 7.0) / 21, 4.9, 10},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.iload);
+    SCOPED_TRACE(std::to_string(c.ohms) + " ohm, " + std::to_string(c.iload) + " A");
     DesignRecord record = designed(negative, -15, 3);
+    ASSERT_EQ(record.transistor_part, "2N3055");
     record.load_current = c.iload;
+    record.sense_ohm = c.ohms;
     const DesignModel model = model_design(negative, record, {});
+    EXPECT_DOUBLE_EQ(model.sense_ohm, c.ohms);
+    EXPECT_NEAR(model.turn_on_a, c.turn_on_a, 1e-9);
+    EXPECT_NEAR(model.regulator_a, c.regulator_a, 1e-6);
+    EXPECT_NEAR(model.collector_a, c.iload - c.regulator_a, 1e-6);
+    // Q1's VBE is across it whatever its value, so the input the stage needs does not move.
+    EXPECT_DOUBLE_EQ(model.sense_v, base_emitter_v);
     const auto check = *find_check(check_design(model, record, {}), "sense-resistor");
     EXPECT_NEAR(*figure_of(check, "power_w"), c.power, 1e-6);
     EXPECT_EQ(*figure_of(check, "rating_w"), c.rating);
+    EXPECT_NE(check.summary.find(" in the " + std::string(c.said) + " \u03a9 resistor"), std::string::npos)
+        << check.summary;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/designed_record.h"
 
 namespace qn {
@@ -20,32 +22,37 @@ TEST(PartChoice, NamedPartsReplaceTheTablesOrAreRefusedWithWhatServes) {
     std::string error;  // empty: accepted
   };
   const Case cases[] = {
-      {"a larger regulator", DesignKind::positive, 12, {.regulator = "78S12", .transistor = {}, .bridge = {}}, ""},
-      {"another voltage", DesignKind::positive, 12, {.regulator = "7805", .transistor = {}, .bridge = {}},
+      {"a larger regulator", DesignKind::positive, 12, {.regulator = "78S12", .transistor = {}, .bridge = {}, .sense_ohm = {}}, ""},
+      {"another voltage", DesignKind::positive, 12, {.regulator = "7805", .transistor = {}, .bridge = {}, .sense_ohm = {}},
        "--regulator '7805' cannot serve this design: give 78L12, 7812, 78S12, 78T12, 78H12 or 78M12"},
-      {"the other polarity", DesignKind::negative, -12, {.regulator = "7812", .transistor = {}, .bridge = {}},
+      {"the other polarity", DesignKind::negative, -12, {.regulator = "7812", .transistor = {}, .bridge = {}, .sense_ohm = {}},
        "--regulator '7812' cannot serve this design: give 79L12, 7912 or 79M12"},
-      {"an unknown part", DesignKind::adjustable, 9, {.regulator = "LM7812", .transistor = {}, .bridge = {}},
+      {"an unknown part", DesignKind::adjustable, 9, {.regulator = "LM7812", .transistor = {}, .bridge = {}, .sense_ohm = {}},
        "--regulator 'LM7812' is not a part the program knows: give LM350T, LM338K, LM317LZ or LM317T"},
-      {"a PNP for a negative stage", DesignKind::negative, -15, {.regulator = {}, .transistor = "MJ2955", .bridge = {}},
+      {"a PNP for a negative stage", DesignKind::negative, -15, {.regulator = {}, .transistor = "MJ2955", .bridge = {}, .sense_ohm = {}},
        "--transistor 'MJ2955' is of the other polarity for this design: give 2N3055 or TIP3055 (or two in parallel: "
        "2x2N3055, 2xTIP3055), or none"},
-      {"no transistor", DesignKind::positive, 12, {.regulator = {}, .transistor = "none", .bridge = {}}, ""},
-      {"two in parallel", DesignKind::positive, 12, {.regulator = {}, .transistor = "2xMJ2955", .bridge = {}}, ""},
-      {"two of the other polarity", DesignKind::negative, -15, {.regulator = {}, .transistor = "2xMJ2955", .bridge = {}},
+      {"no transistor", DesignKind::positive, 12, {.regulator = {}, .transistor = "none", .bridge = {}, .sense_ohm = {}}, ""},
+      {"two in parallel", DesignKind::positive, 12, {.regulator = {}, .transistor = "2xMJ2955", .bridge = {}, .sense_ohm = {}}, ""},
+      {"two of the other polarity", DesignKind::negative, -15, {.regulator = {}, .transistor = "2xMJ2955", .bridge = {}, .sense_ohm = {}},
        "--transistor '2xMJ2955' is of the other polarity for this design: give 2N3055 or TIP3055 (or two in parallel: "
        "2x2N3055, 2xTIP3055), or none"},
-      {"three in parallel", DesignKind::positive, 12, {.regulator = {}, .transistor = "3xMJ2955", .bridge = {}},
+      {"three in parallel", DesignKind::positive, 12, {.regulator = {}, .transistor = "3xMJ2955", .bridge = {}, .sense_ohm = {}},
        "--transistor '3xMJ2955' puts more than two in parallel, which the program does not design: give 2N3791, "
        "MJ2955 or TIP2955 (or two in parallel: 2x2N3791, 2xMJ2955, 2xTIP2955), or none"},
-      {"two of an unknown part", DesignKind::positive, 12, {.regulator = {}, .transistor = "2xBD140", .bridge = {}},
+      {"two of an unknown part", DesignKind::positive, 12, {.regulator = {}, .transistor = "2xBD140", .bridge = {}, .sense_ohm = {}},
        "--transistor '2xBD140' is not a part the program knows: give 2N3791, MJ2955 or TIP2955 (or two in parallel: "
        "2x2N3791, 2xMJ2955, 2xTIP2955), or none"},
-      {"the prefix alone", DesignKind::positive, 12, {.regulator = {}, .transistor = "2x", .bridge = {}},
+      {"the prefix alone", DesignKind::positive, 12, {.regulator = {}, .transistor = "2x", .bridge = {}, .sense_ohm = {}},
        "--transistor '2x' is not a part the program knows: give 2N3791, MJ2955 or TIP2955 (or two in parallel: "
        "2x2N3791, 2xMJ2955, 2xTIP2955), or none"},
-      {"a bridge by its diode", DesignKind::positive, 12, {.regulator = {}, .transistor = {}, .bridge = "1N5404"}, ""},
-      {"an unknown bridge", DesignKind::positive, 12, {.regulator = {}, .transistor = {}, .bridge = "W04"},
+      {"a sense resistor with Q1", DesignKind::negative, -15,
+       {.regulator = {}, .transistor = {}, .bridge = {}, .sense_ohm = 2.2}, ""},
+      {"a sense resistor and no Q1", DesignKind::negative, -15,
+       {.regulator = {}, .transistor = "none", .bridge = {}, .sense_ohm = 2.2},
+       "--sense-resistor needs a pass transistor, and this stage has none: give --transistor PART too"},
+      {"a bridge by its diode", DesignKind::positive, 12, {.regulator = {}, .transistor = {}, .bridge = "1N5404", .sense_ohm = {}}, ""},
+      {"an unknown bridge", DesignKind::positive, 12, {.regulator = {}, .transistor = {}, .bridge = "W04", .sense_ohm = {}},
        "--bridge 'W04' is not a bridge the program knows: give 4 \u00d7 1N4004, 4 \u00d7 1N5404, GBU8G, KBPC2504 or "
        "KBPC3504"},
   };
@@ -68,6 +75,7 @@ TEST(PartChoice, NamedPartsReplaceTheTablesOrAreRefusedWithWhatServes) {
     if (c.choice.bridge) {
       ASSERT_NE(supply.bridge, nullptr);
     }
+    EXPECT_EQ(record.sense_ohm, c.choice.sense_ohm.value_or(tables_sense_ohm));
   }
 }
 
@@ -75,7 +83,7 @@ TEST(PartChoice, NamedPartsReplaceTheTablesOrAreRefusedWithWhatServes) {
 TEST(PartChoice, TheModelUsesTheChosenParts) {
   DesignRecord record = designed(DesignKind::positive, 12, 5);  // the tables: a 78H12, failing its heat
   SupplyOptions supply;
-  ASSERT_EQ(apply_part_choice(DesignKind::positive, {.regulator = "7812", .transistor = "MJ2955", .bridge = "KBPC2504"},
+  ASSERT_EQ(apply_part_choice(DesignKind::positive, {.regulator = "7812", .transistor = "MJ2955", .bridge = "KBPC2504", .sense_ohm = {}},
                               record, supply),
             "");
   const DesignModel model = model_design(DesignKind::positive, record, {}, supply);
@@ -135,7 +143,10 @@ TEST(StageSearch, TwoInParallelWhereOneCannotCarryItsHeat) {
   // Two are tried only beside one that fails or warns on its current or heat.
   const StageSearch light = search_stages(DesignKind::positive, designed(DesignKind::positive, 12, 2), {}, {}, 50);
   for (const StageSuggestion& stage : light.best) EXPECT_FALSE(stage.parts.transistor->starts_with("2x"));
-  EXPECT_EQ(light.candidates, 6 * 4 * 5);  // six regulators, none or three transistors, five bridges
+  // Six regulators, none or three transistors, five bridges; and again with
+  // a larger sense resistor where the 7812 and the 78M12 carry too much
+  // through 0.6 Ω (the 78L12's 100 mA is beyond any).
+  EXPECT_EQ(light.candidates, 6 * 4 * 5 + 2 * 3 * 5);
 }
 
 TEST(StageSearch, NoPassTransistorWhereTheLoadNeverTurnsOneOn) {
@@ -152,10 +163,49 @@ TEST(StageSearch, SaysWhatStopsEveryStage) {
   EXPECT_NE(search.why_none.find("every one fails or warns on"), std::string::npos) << search.why_none;
   EXPECT_NE(search.why_none.find("input-max"), std::string::npos) << search.why_none;
   // A stage that only warns is offered, marked, with why none passes.
-  const StageSearch warned = search_stages(DesignKind::negative, designed(DesignKind::negative, -15, 3), {}, {}, 2);
+  const StageSearch warned = search_stages(DesignKind::positive, designed(DesignKind::positive, 12, 8), {}, {}, 2);
   ASSERT_FALSE(warned.best.empty());
   EXPECT_EQ(warned.best.front().verdict, CheckStatus::warn);
-  EXPECT_NE(warned.why_none.find("regulator-current"), std::string::npos) << warned.why_none;
+  EXPECT_NE(warned.why_none.find("The closest warns regulator-heat"), std::string::npos) << warned.why_none;
+}
+
+// At −15 V 3 A the 0.6 Ω sense resistor leaves every regulator above its
+// rating (VBE / R is already 1.17 A): the stage that passes has the smallest
+// E12 resistor at which the regulator carries at most half its rating.
+TEST(StageSearch, ALargerSenseResistorWhereTheRegulatorCarriesTooMuch) {
+  const DesignRecord record = designed(DesignKind::negative, -15, 3);
+  const StageSearch search = search_stages(DesignKind::negative, record, {}, {}, 20);
+  ASSERT_FALSE(search.best.empty());
+  const StageSuggestion& best = search.best.front();
+  EXPECT_EQ(best.verdict, CheckStatus::pass) << search.why_none;
+  EXPECT_TRUE(search.why_none.empty());
+  for (const StageSuggestion& stage : search.best) {
+    if (stage.verdict != CheckStatus::pass) continue;
+    SCOPED_TRACE(*stage.parts.regulator + " " + *stage.parts.transistor + " " + *stage.parts.bridge);
+    ASSERT_TRUE(stage.parts.sense_ohm.has_value());
+    EXPECT_EQ(stage.record.sense_ohm, *stage.parts.sense_ohm);
+    const double half = 0.5 * stage.model.regulator->rated_a;
+    EXPECT_LE(stage.model.regulator_a, half * (1 + 1e-6));
+    // The next smaller value of the series leaves it more than half.
+    const auto values = sense_resistor_values();
+    const auto at = std::find(values.begin(), values.end(), *stage.parts.sense_ohm);
+    ASSERT_NE(at, values.end());
+    ASSERT_NE(at, values.begin());
+    DesignRecord smaller = stage.record;
+    smaller.sense_ohm = *(at - 1);
+    EXPECT_GT(current_split(DesignKind::negative, smaller).regulator_a, half);
+    // With the tables' 0.6 Ω the same parts warn or fail on the regulator's current.
+    PartChoice tables = stage.parts;
+    tables.sense_ohm.reset();
+    DesignRecord plain = record;
+    SupplyOptions supply;
+    ASSERT_EQ(apply_part_choice(DesignKind::negative, tables, plain, supply), "");
+    for (const CheckResult& check : check_design(model_design(DesignKind::negative, plain, {}, supply), plain, {})) {
+      if (check.id == "regulator-current") {
+        EXPECT_NE(check.status, CheckStatus::pass) << check.summary;
+      }
+    }
+  }
 }
 
 }  // namespace

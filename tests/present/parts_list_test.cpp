@@ -21,6 +21,12 @@ struct ListCase {
 // The schematic's R2 label shares row 24 with the D2 line.
 const std::string r2_label = std::string(22, ' ') + "R2";
 
+// The design command may give the stage another sense resistor than the tables' 0.6 Ω.
+DesignRecord with_sense(DesignRecord record, double ohms) {
+  record.sense_ohm = ohms;
+  return record;
+}
+
 std::vector<ListCase> list_cases() {
   return {
       {"fixed_positive_12V", false, fixed_record(12, 0.5f, "15 to 18vdc", "7812", "1N4001", "", "P"), 19,
@@ -35,6 +41,13 @@ std::vector<ListCase> list_cases() {
       {"fixed_negative_pass", false, fixed_record(-5, 2, "-9 to -12vdc", "7905", "1N5400", "2N3055", "N"), 19,
        {"  Input  -9 to -12vdc", "  IC1      7905", "  C1       .1uf", "  C2       .1uf", "  D1       1N5400",
         "  D2       1N5400", "  Vout    -5 vdc", "  Load     2 amps", "  R1       .6Ω", "  Q1       2N3055"}},
+      {"fixed_negative_sense", false,
+       with_sense(fixed_record(-15, 3, "-18 to -24vdc", "7915", "1N5400", "2N3055", "N"), 2.2), 19,
+       {"  Input  -18 to -24vdc", "  IC1      7915", "  C1       .1uf", "  C2       .1uf", "  D1       1N5400",
+        "  D2       1N5400", "  Vout    -15 vdc", "  Load     3 amps", "  R1       2.2Ω", "  Q1       2N3055"}},
+      {"fixed_positive_sense_10", false,
+       with_sense(fixed_record(12, 3, "15 to 18vdc", "7812", "1N5400", "2N3791", "P"), 10), 26,
+       {"  Load     3 amps", "  R1       10Ω", "  Q1       2N3791"}},
       {"fixed_tiny_load", false, fixed_record(5, 1e-7f, "9 to 12vdc", "78L05", "1N4001", "", "P"), 25,
        {"  Vout     5 vdc", "  Load     .0000001 amps", "", ""}},
       {"adjustable", true, adjustable_record(12, 1, "LM317T", "1N4001", "", 2500), 17,
@@ -45,6 +58,8 @@ std::vector<ListCase> list_cases() {
        {"  Input    7.25 vdc", "  IC1      LM317T", "  R1       240 Ω", "  R2       470 Ω", "  C1       .1uf",
         "  C2       .1uf", "  D1       1N5400", "  D2       1N5400" + r2_label, "  Vout     1.25 vdc", "  Load     1.6 amps",
         "  R3       .6Ω", "  Q1       2N3791"}},
+      {"adjustable_sense", true, with_sense(adjustable_record(1.25f, 1.6f, "LM317T", "1N5400", "2N3791", 470), 0.82),
+       26, {"  Load     1.6 amps", "  R3       .82Ω", "  Q1       2N3791"}},
   };
 }
 
