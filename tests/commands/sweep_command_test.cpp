@@ -263,6 +263,7 @@ TEST_F(SweepCommand, TheMapIsWrittenAsItsNameSays) {
   image.version = PNG_IMAGE_VERSION;
   ASSERT_NE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()), 0) << image.message;
   EXPECT_GT(image.width, 600u);
+  png_image_free(&image);  // begun and not finished: what libpng holds is given back here
   const std::string command = "python3 -c 'import sys, xml.etree.ElementTree as t; r = t.parse(sys.argv[1]).getroot(); "
                               "sys.exit(0 if r.tag.endswith(\"svg\") else 1)' '" + svg.string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
