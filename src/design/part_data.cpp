@@ -42,6 +42,8 @@ constexpr const char* lm317 =
 
 // part, output V, rated A, max input V, dropout V, package, thetaJC, thetaJA, TJmax, Iq A, min load A,
 // typical current limit A, SPICE model, source
+// Kept as written: one row a part, however long.
+// clang-format off
 constexpr std::array regulator_rows = {
     RegulatorData{"78L05", 5, 0.1, sheet(30), sheet(1.7), to92, none, 200, 125, sheet(0.006), none, sheet(0.14), "qn_78Lxx", l78l},
     RegulatorData{"79L05", -5, 0.1, sheet(30), sheet(1.7), to92, none, 200, 125, sheet(0.006), none, assumed(0.14), "qn_79Lxx", l78l},
@@ -81,6 +83,7 @@ constexpr std::array regulator_rows = {
     RegulatorData{"LM317LZ", 0, 0.1, none, sheet(2.5), to92, none, 180, 125, sheet(0), 0.005, sheet(0.2), "qn_LM317L", lm317l},
     RegulatorData{"LM317T", 0, 1.5, none, sheet(2.5), to220, sheet(5), 50, 125, sheet(0), 0.010, sheet(2.2), "qn_LM317", lm317},
 };
+// clang-format on
 
 constexpr std::array<TransistorData::GainPoint, 4> gain_2n3791{{{1, 50}, {3, 30}, {5, 10}, {10, 5}}};
 constexpr std::array<TransistorData::GainPoint, 2> gain_2n3055{{{4, 20}, {10, 5}}};

@@ -31,11 +31,11 @@ using VerdictMapEntry = bool (*)(int interface, const VerdictMap* map, int forma
 // nor does a declaration of another shape than the one the program looks it
 // up as.
 extern "C" __attribute__((visibility("default"))) bool quarnelis_render_plot(int interface, const qn::SupplyPlot* plot,
-                                                                            int format, std::string* bytes,
-                                                                            std::string* error);
+                                                                             int format, std::string* bytes,
+                                                                             std::string* error);
 extern "C" __attribute__((visibility("default"))) bool quarnelis_render_verdict_map(int interface,
-                                                                                   const qn::VerdictMap* map,
-                                                                                   int format, std::string* bytes,
-                                                                                   std::string* error);
+                                                                                    const qn::VerdictMap* map,
+                                                                                    int format, std::string* bytes,
+                                                                                    std::string* error);
 static_assert(std::is_same_v<decltype(&quarnelis_render_plot), qn::PlotModuleEntry>);
 static_assert(std::is_same_v<decltype(&quarnelis_render_verdict_map), qn::VerdictMapEntry>);

@@ -8,6 +8,8 @@ namespace qn {
 
 // Keys that give no character code. Everything that does (letters, Enter = 13,
 // Backspace = 8, Tab = 9, Esc = 27, Ctrl-A = 1 ... Ctrl-_ = 31) is a character key.
+// Kept as written: the keys in their groups, a group a line.
+// clang-format off
 enum class ExtendedKey : std::uint8_t {
   none,
   up, down, left, right,
@@ -17,6 +19,7 @@ enum class ExtendedKey : std::uint8_t {
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
   ctrl_break,
 };
+// clang-format on
 
 struct Key {
   ExtendedKey extended = ExtendedKey::none;

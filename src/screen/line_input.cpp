@@ -31,6 +31,8 @@ enum class Edit {
 };
 
 Edit classify(Key key) {
+  // Kept as written: a key a line, the function keys four to a line.
+  // clang-format off
   switch (key.extended) {
     case ExtendedKey::none: break;
     case ExtendedKey::left: return Edit::left;
@@ -49,6 +51,7 @@ Edit classify(Key key) {
       return Edit::ignore;
     default: return Edit::refuse;  // Up, Down, PgUp, PgDn, Ctrl-Home, Ctrl-PgUp, Ctrl-PgDn
   }
+  // clang-format on
   switch (key.code) {
     case 2: return Edit::word_left;       // Ctrl-B
     case 3: return Edit::stop;            // Ctrl-C

@@ -245,6 +245,8 @@ void Screen::draw_turtle(std::string_view commands) {
     ++i;
     int dx = 0;
     int dy = 0;
+    // Kept as written: a direction a line.
+    // clang-format off
     switch (letter) {
       case 'U': dy = -1; break;
       case 'D': dy = 1; break;
@@ -256,6 +258,7 @@ void Screen::draw_turtle(std::string_view commands) {
       case 'H': dx = -1; dy = -1; break;
       default: continue;  // blanks, tabs and anything that is not a move
     }
+    // clang-format on
     // The count: a run of digits, blanks and tabs inside it skipped; none means 1.
     std::int64_t count = 0;
     bool has_digits = false;

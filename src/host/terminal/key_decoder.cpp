@@ -55,6 +55,8 @@ ExtendedKey letter_key(char final) {
 
 // The keys of the "CSI number ~" family (vt220, xterm, Linux console, rxvt).
 ExtendedKey tilde_key(int number) {
+  // Kept as written: a key a line, with the numbers that give it.
+  // clang-format off
   switch (number) {
     case 1: case 7: return ExtendedKey::home;
     case 2: return ExtendedKey::insert;
@@ -76,6 +78,7 @@ ExtendedKey tilde_key(int number) {
     case 24: return ExtendedKey::f12;
     default: return ExtendedKey::none;
   }
+  // clang-format on
 }
 
 // Parameters "1;5" as numbers; an empty parameter counts as 1.
@@ -175,10 +178,13 @@ DecodeStep decode_ss3(std::string_view bytes) {
 DecodeStep decode_utf8(std::string_view bytes) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   std::size_t length = 0;
+  // Kept as written: a range of lead bytes a line.
+  // clang-format off
   if (lead >= 0xc2 && lead <= 0xdf) length = 2;
   else if (lead >= 0xe0 && lead <= 0xef) length = 3;
   else if (lead >= 0xf0 && lead <= 0xf4) length = 4;
   else return refused_step(1);
+  // clang-format on
   for (std::size_t i = 1; i < length; ++i) {
     if (i >= bytes.size()) return need_more();
     if ((static_cast<unsigned char>(bytes[i]) & 0xc0) != 0x80) return refused_step(i);
