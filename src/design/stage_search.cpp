@@ -142,7 +142,9 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
       named.pass_transistor = 1;
       named.transistor_part = transistor;
       named.regulator_part = std::string(regulator.part);
-      if (const auto ohms = sense_for_half_rating(kind, named, regulator)) try_stage(regulator, transistor, bridge, ohms);
+      if (const auto ohms = sense_for_half_rating(kind, named, regulator)) {
+        try_stage(regulator, transistor, bridge, ohms);
+      }
     }
     return tried;
   };
