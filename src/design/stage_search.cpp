@@ -1,9 +1,11 @@
 #include "design/stage_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace qn {
 namespace {
@@ -82,13 +84,12 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
   if (record.load_current > base_emitter_v / record.sense_ohm) {
     for (const TransistorData* row : transistors_serving(kind)) transistor_choices.push_back(row);
   }
-  std::map<std::string, int> stopping;  // check id: stages it fails or warns in
-  std::optional<StageSuggestion> closest;  // of all: the fewest checks that fail, then warn
-  std::pair<int, int> closest_marks{0, 0};
-  std::vector<StageSuggestion> working;
-  // What trying a stage told: whether one transistor is strained, and
-  // whether the regulator carries too much (a larger sense resistor may help).
+  // What trying a stage told: the stage when it was designed, whether one
+  // transistor is strained, and whether the regulator carries too much (a
+  // larger sense resistor may help). Touches nothing shared, so that the
+  // combinations can be tried side by side.
   struct Tried {
+    std::optional<StageSuggestion> stage;
     bool strained = false;
     bool regulator = false;
   };
@@ -108,57 +109,93 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
     if (stage.parts.transistor->starts_with(parallel_prefix)) {
       const DesignModel split = current_split(kind, stage.record);
       const double most_a = std::min(1.5 * regulator.rated_a, regulator.limit_typical_a.value) * (1 + rating_slack);
-      if (split.regulator_a > most_a) return {false, true};
+      if (split.regulator_a > most_a) return {std::nullopt, false, true};
     }
-    ++search.candidates;
     stage.model = model_design(kind, stage.record, assumptions, options);
     stage.checks = check_design(stage.model, stage.record, assumptions);
     stage.heat_w = stage.model.regulator_w + stage.model.transistors_w + stage.model.emitters_w;
     stage.part_count = parts_in(stage.model);
     stage.verdict = overall_verdict(stage.checks);
-    const bool strained = stage.model.transistor_count == 1 && one_transistor_strained(stage.checks);
-    std::pair<int, int> marks{0, 0};
-    for (const CheckResult& check : stage.checks) {
-      if (check.status == CheckStatus::fail || check.status == CheckStatus::warn) {
-        ++stopping[std::string(check.id)];
-        (check.status == CheckStatus::fail ? marks.first : marks.second) += 1;
-      }
-    }
-    if (!closest || marks < closest_marks || (marks == closest_marks && ranks_before(stage, *closest))) {
-      closest_marks = marks;
-      closest = stage;
-    }
-    const bool regulator_carries_too_much = stage.model.boosted && regulator_strained(stage.checks);
-    if (stage.verdict != CheckStatus::fail) working.push_back(std::move(stage));
-    return {strained, regulator_carries_too_much};
+    Tried tried;
+    tried.strained = stage.model.transistor_count == 1 && one_transistor_strained(stage.checks);
+    tried.regulator = stage.model.boosted && regulator_strained(stage.checks);
+    tried.stage = std::move(stage);
+    return tried;
   };
   // A stage whose regulator carries too much through the tables' sense
   // resistor is tried again with the one that halves its share.
   const auto try_stage_and_sense = [&](const RegulatorData& regulator, const std::string& transistor,
-                                       const BridgeData& bridge) {
-    const Tried tried = try_stage(regulator, transistor, bridge, std::nullopt);
+                                       const BridgeData& bridge, std::vector<StageSuggestion>& designed) {
+    Tried tried = try_stage(regulator, transistor, bridge, std::nullopt);
+    if (tried.stage) designed.push_back(std::move(*tried.stage));
     if (tried.regulator) {
       DesignRecord named = record;
       named.pass_transistor = 1;
       named.transistor_part = transistor;
       named.regulator_part = std::string(regulator.part);
       if (const auto ohms = sense_for_half_rating(kind, named, regulator)) {
-        try_stage(regulator, transistor, bridge, ohms);
+        Tried again = try_stage(regulator, transistor, bridge, ohms);
+        if (again.stage) designed.push_back(std::move(*again.stage));
       }
     }
-    return tried;
+    return tried.strained;
   };
+  // Every combination of regulator, transistor choice and bridge, each with
+  // what it leads to (two in parallel, another sense resistor) designed in
+  // order; the combinations spread over the processors, the results taken
+  // in the order of the table whatever finishes first.
+  struct Combination {
+    const RegulatorData* regulator;
+    std::optional<const TransistorData*> transistor;
+    const BridgeData* bridge;
+    std::vector<StageSuggestion> designed;
+  };
+  std::vector<Combination> combinations;
   for (const RegulatorData* regulator : regulators_serving(kind, record.output_voltage)) {
     for (const auto& transistor : transistor_choices) {
-      for (const BridgeData& bridge : bridges()) {
-        const std::string named = transistor ? std::string((*transistor)->part) : std::string("none");
-        // Two in parallel only where one cannot carry the current or its heat: elsewhere they are parts for nothing.
-        if (!transistor) {
-          try_stage(*regulator, named, bridge, std::nullopt);
-        } else if (try_stage_and_sense(*regulator, named, bridge).strained) {
-          try_stage_and_sense(*regulator, parallel_name((*transistor)->part), bridge);
+      for (const BridgeData& bridge : bridges()) combinations.push_back({regulator, transistor, &bridge, {}});
+    }
+  }
+  const auto design_combination = [&](Combination& c) {
+    const std::string named = c.transistor ? std::string((*c.transistor)->part) : std::string("none");
+    // Two in parallel only where one cannot carry the current or its heat: elsewhere they are parts for nothing.
+    if (!c.transistor) {
+      Tried tried = try_stage(*c.regulator, named, *c.bridge, std::nullopt);
+      if (tried.stage) c.designed.push_back(std::move(*tried.stage));
+    } else if (try_stage_and_sense(*c.regulator, named, *c.bridge, c.designed)) {
+      try_stage_and_sense(*c.regulator, parallel_name((*c.transistor)->part), *c.bridge, c.designed);
+    }
+  };
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < combinations.size(); i = next++) design_combination(combinations[i]);
+  };
+  const std::size_t helpers =
+      std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, combinations.size()});
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+
+  std::map<std::string, int> stopping;  // check id: stages it fails or warns in
+  std::optional<StageSuggestion> closest;  // of all: the fewest checks that fail, then warn
+  std::pair<int, int> closest_marks{0, 0};
+  std::vector<StageSuggestion> working;
+  for (Combination& c : combinations) {
+    for (StageSuggestion& stage : c.designed) {
+      ++search.candidates;
+      std::pair<int, int> marks{0, 0};
+      for (const CheckResult& check : stage.checks) {
+        if (check.status == CheckStatus::fail || check.status == CheckStatus::warn) {
+          ++stopping[std::string(check.id)];
+          (check.status == CheckStatus::fail ? marks.first : marks.second) += 1;
         }
       }
+      if (!closest || marks < closest_marks || (marks == closest_marks && ranks_before(stage, *closest))) {
+        closest_marks = marks;
+        closest = stage;
+      }
+      if (stage.verdict != CheckStatus::fail) working.push_back(std::move(stage));
     }
   }
   std::stable_sort(working.begin(), working.end(), ranks_before);
