@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -183,6 +184,42 @@ bool ngspice_missing() { return std::system("command -v ngspice >/dev/null 2>&1"
 // rating whatever the parts: the suggestion chooses a larger one, passes
 // every check, and its own command line makes that stage, with the resistor
 // in the parts list, the netlist and the checks, and regulates at low mains.
+// Requests whose tables' design fails or warns: the best suggestion passes
+// every check, and its own command, simulated, regulates at low mains.
+TEST_F(DesignParts, WhereTheTablesDesignFailsTheSuggestionPassesAndRegulates) {
+  struct Case {
+    std::vector<std::string> request;
+    int tables_status;  // 5: a check fails; 0: it only warns
+    double vout;
+  };
+  const Case cases[] = {
+      {{"positive", "--vout", "12", "--iload", "5"}, 5, 12},
+      {{"positive", "--vout", "12", "--iload", "0.05"}, 5, 12},
+      {{"positive", "--vout", "5", "--iload", "0.1"}, 5, 5},
+      {{"negative", "--vout", "-15", "--iload", "3"}, 0, 15},
+      {{"positive", "--vout", "15", "--iload", "5"}, 5, 15},
+  };
+  const bool simulate = !ngspice_missing();
+  for (const Case& c : cases) {
+    std::vector<std::string> words = c.request;
+    SCOPED_TRACE(words[0] + " " + words[2] + " V " + words[4] + " A");
+    words.push_back("--suggest");
+    const json report = design_json(words, c.tables_status);
+    EXPECT_NE(report["verdict"], "pass");
+    ASSERT_EQ(report["suggestions"].size(), 1u);
+    const json& stage = report["suggestions"][0];
+    EXPECT_EQ(stage["verdict"], "pass");
+    std::vector<std::string> made = command_words(stage["command"]);
+    EXPECT_EQ(design_json(made, 0)["verdict"], "pass") << stage["command"];
+    if (!simulate) continue;
+    made.push_back("--simulate");
+    const json simulated = design_json(made, 0);
+    EXPECT_EQ(simulated["simulation"]["regulates"], true) << stage["command"];
+    EXPECT_GE(std::fabs(simulated["simulation"]["levels"]["low"]["output_min_v"].get<double>()), 0.99 * c.vout);
+  }
+  if (!simulate) QN_SKIP_OUTSIDE_CI("ngspice is not installed");
+}
+
 TEST_F(DesignParts, ASuggestionWithALargerSenseResistorPassesAndRegulates) {
   const json report = design_json({"negative", "--vout", "-15", "--iload", "3", "--suggest"}, 0);
   EXPECT_EQ(check_of(report, "regulator-current")["status"], "warn");  // the tables' 7915 and 0.6 Ω
