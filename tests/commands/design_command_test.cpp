@@ -517,6 +517,17 @@ TEST_F(DesignCommand, ThePictureIsTheScriptedRunsSnapshot) {
     EXPECT_TRUE(file_text(picture) == expected) << "the picture differs from " << snapshot;
     // Only the picture is left beside it: no temporary file.
     EXPECT_EQ(std::distance(fs::directory_iterator(drive.path()), fs::directory_iterator()), 2);
+
+    // The same parts named on the command line make the same picture.
+    const json tables = design_json(variant.design, made.status);
+    std::string bridge = tables["supply"]["bridge"]["part"];
+    if (bridge.starts_with("4 \u00d7 ")) bridge.erase(0, std::string("4 \u00d7 ").size());
+    const std::string transistor = tables["transistor"].is_null() ? "none" : tables["transistor"].get<std::string>();
+    arguments.insert(arguments.end(), {"--regulator", tables["regulator"], "--transistor", transistor, "--bridge", bridge});
+    fs::remove(picture);
+    const auto named = design(arguments);
+    EXPECT_EQ(named.status, made.status) << named.err;
+    EXPECT_TRUE(file_text(picture) == expected) << "the picture with the parts named differs from " << snapshot;
   }
 }
 
