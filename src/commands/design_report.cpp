@@ -324,7 +324,7 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
     report["r2_exact"] = shortest_single(record.r2_exact);
     report["r2_chosen"] = shortest_single(record.r2_chosen);
   } else {
-    report["input_range"] = record.input_range;
+    report["input_range"] = input_range_text(record.input_range);
   }
   Json parts = Json::array();
   for (const PartsListRow& row : stage_parts_rows(record, outcome.model, request.kind == DesignKind::adjustable)) {

@@ -1,7 +1,6 @@
 #include "design/design_model.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -10,16 +9,6 @@
 
 namespace qn {
 namespace {
-
-std::optional<double> read_magnitude(std::string_view& text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc()) return std::nullopt;
-  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-  return value;
-}
 
 // Two in parallel, each collector carrying Ic and each emitter Ic (1 + 1/β)
 // through RE: the sense resistor holds VBE + Ic (1 + 1/β) RE, so it passes
@@ -80,15 +69,6 @@ void split_current(DesignModel& model) {
 
 }  // namespace
 
-std::optional<InputRange> parse_input_range(std::string_view text) {
-  const auto low = read_magnitude(text);
-  if (!low || !text.starts_with(" to ")) return std::nullopt;
-  text.remove_prefix(4);
-  const auto high = read_magnitude(text);
-  if (!high || text != "vdc") return std::nullopt;
-  return InputRange{*low, *high};
-}
-
 std::optional<double> resistor_rating_w(double power_w) {
   for (const double rating : {0.5, 1.0, 2.0, 3.0, 5.0, 10.0, 25.0}) {
     if (rating >= 2 * power_w) return rating;
@@ -128,10 +108,10 @@ DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assu
     model.table_low_v = model.table_high_v = record.input_voltage;
     model.divider_a = lm317_vref_typical / lm317_r1_ohms + lm317_iadj_typical;
   } else {
-    const auto range = parse_input_range(record.input_range);
-    if (!range) throw std::invalid_argument("cannot read the input range '" + record.input_range + "'");
-    model.table_low_v = range->low;
-    model.table_high_v = range->high;
+    if (!record.input_range) throw std::invalid_argument("a fixed design without its input range");
+    // The table signs a negative design's range like its output; the supply works in magnitudes.
+    model.table_low_v = std::fabs(static_cast<double>(record.input_range->low));
+    model.table_high_v = std::fabs(static_cast<double>(record.input_range->high));
   }
 
   const RegulatorData& ic = *model.regulator;

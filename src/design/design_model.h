@@ -89,11 +89,4 @@ DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assu
 // that is at least twice its power; none above that.
 std::optional<double> resistor_rating_w(double power_w);
 
-// The two ends of a fixed design's input range text, e.g. "-15 to -18vdc", as magnitudes.
-struct InputRange {
-  double low = 0;
-  double high = 0;
-};
-std::optional<InputRange> parse_input_range(std::string_view text);
-
 }  // namespace qn

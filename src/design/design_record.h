@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace qn {
@@ -12,11 +13,19 @@ inline constexpr const char* menu_return_requested_text = "TRUE";
 // design), in ohms, as the tables have it.
 inline constexpr double tables_sense_ohm = 0.6;
 
+// A fixed design's range of input voltages as its selection table gives it,
+// signed like the output: 15 to 18 V for +12 V, -15 to -18 V for -12 V.
+struct InputRange {
+  float low = 0;
+  float high = 0;
+  friend bool operator==(const InputRange&, const InputRange&) = default;
+};
+
 // The one record through which the stages of a design hand values on.
 // Numbers are single precision, as the design rules compare them.
 struct DesignRecord {
   float output_voltage = 0;
-  std::string input_range;
+  std::optional<InputRange> input_range;  // a fixed design's, once its table has the voltage
   float load_current = 0;
   std::string regulator_part;
   std::string diode_part;
@@ -32,7 +41,7 @@ struct DesignRecord {
   // kept exact rather than in single precision.
   double sense_ohm = tables_sense_ohm;
 
-  // Every number back to 0 and every text emptied.
+  // Every number back to 0, every text emptied and the input range gone.
   void reset() { *this = DesignRecord{}; }
 
   // M typed at a prompt, or nothing to draw: the stages after it skip their work.

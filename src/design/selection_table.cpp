@@ -15,11 +15,11 @@ const SelectionLine* find_selection_line(std::span<const SelectionLine> table, f
   return nullptr;
 }
 
-const char* find_input_range(std::span<const SelectionLine> table, float output_voltage) {
+std::optional<InputRange> find_input_range(std::span<const SelectionLine> table, float output_voltage) {
   for (const SelectionLine& line : table) {
     if (line.output_voltage == output_voltage) return line.input_range;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 void apply_parts_choice(DesignRecord& record, const PartsChoice& parts, const char* transistor_part) {

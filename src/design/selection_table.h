@@ -24,7 +24,7 @@ struct PartsChoice {
 // is written on its first line only; the lines after it share it.
 struct SelectionLine {
   float output_voltage;
-  const char* input_range;
+  InputRange input_range;  // {} on the lines after a voltage's first
   PartsChoice parts;
 };
 
@@ -35,8 +35,8 @@ bool band_covers(const PartsChoice& parts, float load_current);
 const SelectionLine* find_selection_line(std::span<const SelectionLine> table, float output_voltage,
                                          float load_current);
 
-// The input range of a voltage: the text on its first line; null when the table lacks the voltage.
-const char* find_input_range(std::span<const SelectionLine> table, float output_voltage);
+// The input range of a voltage: the one on its first line; none when the table lacks the voltage.
+std::optional<InputRange> find_input_range(std::span<const SelectionLine> table, float output_voltage);
 
 // The chosen regulator and diode into the record, and the pass transistor
 // with its part number when the band needs one.

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ struct PartsListRow {
   std::string label;
   std::string value;
 };
+
+// A fixed design's input range as its parts list writes it: "15 to 18vdc",
+// "-9 to -12vdc"; empty when the record has none.
+std::string input_range_text(const std::optional<InputRange>& range);
 
 // The rows of the fixed or the adjustable parts list, top to bottom, for a
 // design that was not abandoned.

@@ -15,9 +15,10 @@ namespace qn {
 namespace {
 
 // One text of a list line: a fixed text, a text or number of the record,
-// the ohm glyph, the scaled R2 value with its unit, or the sense resistor's value.
+// the input range, the ohm glyph, the scaled R2 value with its unit, or the
+// sense resistor's value.
 struct Item {
-  enum class Kind { none, literal, field, number, ohm, r2, sense };
+  enum class Kind { none, literal, field, number, range, ohm, r2, sense };
   Kind kind = Kind::none;
   std::string_view literal{};
   std::string DesignRecord::*field = nullptr;
@@ -27,6 +28,7 @@ struct Item {
 constexpr Item text(std::string_view literal) { return {Item::Kind::literal, literal}; }
 constexpr Item field(std::string DesignRecord::*member) { return {Item::Kind::field, {}, member}; }
 constexpr Item number(float DesignRecord::*member) { return {Item::Kind::number, {}, nullptr, member}; }
+constexpr Item input_range{Item::Kind::range};
 constexpr Item ohm{Item::Kind::ohm};
 constexpr Item r2_value{Item::Kind::r2};
 constexpr Item sense_value{Item::Kind::sense};
@@ -58,7 +60,7 @@ using enum Shown;
 constexpr Line fixed_parts_list[] = {
     {1, 1, {text(entry_banner)}, always},
     {19, 3, {text("Input")}, always},
-    {19, 10, {field(&DesignRecord::input_range)}, always},
+    {19, 10, {input_range}, always},
     {20, 3, {text("IC1")}, always},
     {20, 12, {field(&DesignRecord::regulator_part)}, always},
     {21, 3, {text("C1")}, always},
@@ -118,6 +120,9 @@ void write_item(Screen& screen, const DesignRecord& record, const Item& item, bo
     case Item::Kind::field:
       screen.print_text(record.*item.field, newline);
       return;
+    case Item::Kind::range:
+      screen.print_text(input_range_text(record.input_range), newline);
+      return;
     case Item::Kind::number:
       screen.print_number(record.*item.number);
       if (newline) screen.print_text("", true);
@@ -146,6 +151,8 @@ std::string item_text(const DesignRecord& record, const Item& item) {
       return std::string(item.literal);
     case Item::Kind::field:
       return record.*item.field;
+    case Item::Kind::range:
+      return input_range_text(record.input_range);
     case Item::Kind::number:
       return format_single(record.*item.number) + " ";
     case Item::Kind::ohm:
@@ -207,6 +214,15 @@ void print_parts_list(DesignContext& context, std::span<const Line> lines) {
 }
 
 }  // namespace
+
+std::string input_range_text(const std::optional<InputRange>& range) {
+  if (!range) return {};
+  // The tables' ends are whole volts, which %g writes without a point.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g to %gvdc", static_cast<double>(range->low),
+                static_cast<double>(range->high));
+  return buffer;
+}
 
 std::vector<PartsListRow> parts_list_rows(const DesignRecord& record, bool adjustable) {
   return adjustable ? rows_of(record, adjustable_parts_list) : rows_of(record, fixed_parts_list);

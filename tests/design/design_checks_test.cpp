@@ -293,19 +293,6 @@ TEST(PartData, MinimumGainBetweenAndBeyondTheDataPoints) {
   EXPECT_TRUE(find_regulator("78H05")->max_input_v->assumed);
 }
 
-TEST(DesignModel, ReadsTheInputRangeText) {
-  const auto positive_range = parse_input_range("15 to 18vdc");
-  ASSERT_TRUE(positive_range);
-  EXPECT_EQ(positive_range->low, 15);
-  EXPECT_EQ(positive_range->high, 18);
-  const auto negative_range = parse_input_range("-28 to -30vdc");
-  ASSERT_TRUE(negative_range);
-  EXPECT_EQ(negative_range->low, 28);
-  EXPECT_EQ(negative_range->high, 30);
-  for (const char* bad : {"", "15 to", "15 to 18", "15 - 18vdc", "x to 18vdc"})
-    EXPECT_FALSE(parse_input_range(bad)) << bad;
-}
-
 TEST(ResistorSeries, TheNextE6Value) {
   EXPECT_EQ(next_e6_at_or_above(2273), 3300);
   EXPECT_EQ(next_e6_at_or_above(2200), 2200);

@@ -61,7 +61,7 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
         "R1 out adj 240", "R2 adj 0 {max(1m, min(r2_setting, pot_ohm))}", "D2 0 out qn_1N5400"},
        {"R1 input"}},
       {"5 V 10 A positive with two 2N3791s", DesignKind::positive,
-       fixed_record(5, 10, "8 to 12vdc", "78T05", "1N5400", "2x2N3791"), MainsLevel::low,
+       fixed_record(5, 10, {8, 12}, "78T05", "1N5400", "2x2N3791"), MainsLevel::low,
        {"* Quarnelis: 5 V 10 A fixed positive regulator stage (78T05 with two 2N3791s in parallel)",
         // Each emitter through its resistor to the input; both bases on the regulator's input.
         ".param emitter_ohm=0.082 q2_vbe_spread=0.06", "R1 input reg_in 0.6",
@@ -73,7 +73,7 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
         ".meas tran pass_share_current AVG v(p_q_share) FROM=0.02 TO=0.06"},
        {"XQ1 q1_c q1_b input"}},
       {"-15 V 8 A negative with two 2N3055s", DesignKind::negative,
-       fixed_record(-15, 8, "-18 to -24vdc", "7915", "1N5400", "2x2N3055"), MainsLevel::nominal,
+       fixed_record(-15, 8, {-18, -24}, "7915", "1N5400", "2x2N3055"), MainsLevel::nominal,
        {".param emitter_ohm=0.1 q2_vbe_spread=0.06", "XQ2 q2_c q2_b q2_e qn_2N3055 hfe={q1_hfe}",
         "RE2 q2_e input {emitter_ohm}", "Vq2_spread q2_b q2_s {q2_vbe_spread}", "D1 reg_in 0 qn_1N5400"},
        {}},
@@ -97,7 +97,7 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
 // share, and that share stays within the ±10 % the emitter resistors are
 // chosen for, so within what the checks graded.
 TEST(SpiceNetlist, TwoInParallelShareTheLoadAsTheModelSays) {
-  DesignRecord record = fixed_record(5, 10, "8 to 12vdc", "78T05", "1N5400", "2x2N3791");
+  DesignRecord record = fixed_record(5, 10, {8, 12}, "78T05", "1N5400", "2x2N3791");
   const Assumptions assumptions;
   SupplyOptions supply;
   supply.bridge = find_bridge("KBPC2504");
@@ -161,16 +161,16 @@ TEST(SpiceNetlist, EveryRegulatorFamilyRegulatesAtItsVoltage) {
     DesignRecord record;
   };
   const Case cases[] = {
-      {DesignKind::positive, fixed_record(5, 0.05f, "9 to 12vdc", "78L05", "1N4001")},
-      {DesignKind::negative, fixed_record(-12, 0.05f, "-15 to -18vdc", "79L12", "1N4001")},
-      {DesignKind::positive, fixed_record(9, 0.5f, "12 to 15vdc", "7809", "1N4001")},
-      {DesignKind::negative, fixed_record(-24, 0.5f, "-28 to -30vdc", "7924", "1N4001")},
-      {DesignKind::positive, fixed_record(24, 1.5f, "28 to 30vdc", "78S24", "1N5400")},
-      {DesignKind::positive, fixed_record(15, 2, "18 to 24vdc", "78T15", "1N5400")},
-      {DesignKind::positive, fixed_record(12, 3, "15 to 18vdc", "78H12", "1N5400")},
+      {DesignKind::positive, fixed_record(5, 0.05f, {9, 12}, "78L05", "1N4001")},
+      {DesignKind::negative, fixed_record(-12, 0.05f, {-15, -18}, "79L12", "1N4001")},
+      {DesignKind::positive, fixed_record(9, 0.5f, {12, 15}, "7809", "1N4001")},
+      {DesignKind::negative, fixed_record(-24, 0.5f, {-28, -30}, "7924", "1N4001")},
+      {DesignKind::positive, fixed_record(24, 1.5f, {28, 30}, "78S24", "1N5400")},
+      {DesignKind::positive, fixed_record(15, 2, {18, 24}, "78T15", "1N5400")},
+      {DesignKind::positive, fixed_record(12, 3, {15, 18}, "78H12", "1N5400")},
       {DesignKind::adjustable, adjustable_record(5, 0.05f, "LM317LZ", "1N4001", 720, 1000, false)},
-      {DesignKind::positive, fixed_record(12, 0.3f, "15 to 18vdc", "78M12", "1N4001")},
-      {DesignKind::negative, fixed_record(-15, 0.3f, "-18 to -24vdc", "79M15", "1N4001")},
+      {DesignKind::positive, fixed_record(12, 0.3f, {15, 18}, "78M12", "1N4001")},
+      {DesignKind::negative, fixed_record(-15, 0.3f, {-18, -24}, "79M15", "1N4001")},
       {DesignKind::adjustable, adjustable_record(9, 2.5f, "LM350T", "1N5400", 1488, 2000, false)},
       {DesignKind::adjustable, adjustable_record(12, 4, "LM338K", "1N5400", 2064, 5000, false)},
   };

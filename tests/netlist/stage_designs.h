@@ -7,7 +7,7 @@ namespace qn::testing {
 
 // Records as the calculations leave them, written out by hand so that a
 // netlist test does not depend on the selection code.
-inline DesignRecord fixed_record(float vout, float iload, const char* range, const char* regulator, const char* diode,
+inline DesignRecord fixed_record(float vout, float iload, InputRange range, const char* regulator, const char* diode,
                                  const char* transistor = nullptr) {
   DesignRecord record;
   record.output_voltage = vout;
@@ -41,9 +41,9 @@ inline DesignRecord adjustable_record(float vout, float iload, const char* regul
 }
 
 // The three worked designs.
-inline DesignRecord twelve_volt_half_amp() { return fixed_record(12, 0.5f, "15 to 18vdc", "7812", "1N4001"); }
+inline DesignRecord twelve_volt_half_amp() { return fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001"); }
 inline DesignRecord minus_fifteen_three_amp() {
-  return fixed_record(-15, 3, "-18 to -24vdc", "7915", "1N5400", "2N3055");
+  return fixed_record(-15, 3, {-18, -24}, "7915", "1N5400", "2N3055");
 }
 inline DesignRecord nine_volt_two_amp() { return adjustable_record(9, 2, "LM317T", "1N5400", 1488, 2000, true); }
 

@@ -20,7 +20,7 @@ void PrintTo(const FixedVariant& v, std::ostream* out) { *out << v.name; }
 
 DesignRecord record_for(const FixedVariant& v) {
   const bool positive = std::string_view(v.polarity) == "P";
-  return fixed_record(v.volts, v.pass ? 11.0f : 0.5f, "", positive ? "7812" : "7912", "1N4001",
+  return fixed_record(v.volts, v.pass ? 11.0f : 0.5f, {}, positive ? "7812" : "7912", "1N4001",
                       v.pass ? (positive ? "2N3791" : "2N3055") : "", v.polarity);
 }
 
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, FixedSchematic,
                          [](const auto& variant) { return std::string(variant.param.name); });
 
 TEST(FixedSchematicFlags, MenuReturnDrawsNothingAndStaysInTextMode) {
-  Stage stage(fixed_record(12, 0.5f, "15 to 18vdc", "7812", "1N4001", "", "P"));
+  Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", "", "P"));
   stage.record.menu_return = "TRUE";
   stage.screen.set_cursor(12, 32);
   stage.screen.print_text("COMPUTING VALUES", true);
@@ -64,7 +64,7 @@ TEST(FixedSchematicFlags, MenuReturnDrawsNothingAndStaysInTextMode) {
 
 TEST(FixedSchematicFlags, OnlyAPassTransistorOfExactlyOneDrawsQ1) {
   for (float flag : {0.0f, 0.99999994f, 1.0000001f, 2.0f}) {
-    Stage stage(fixed_record(12, 0.5f, "", "7812", "1N4001", "", "P"));
+    Stage stage(fixed_record(12, 0.5f, {}, "7812", "1N4001", "", "P"));
     stage.record.pass_transistor = flag;
     stage.draw(false);
     expect_probes(stage.screen, direct_input());
@@ -74,7 +74,7 @@ TEST(FixedSchematicFlags, OnlyAPassTransistorOfExactlyOneDrawsQ1) {
 
 TEST(FixedSchematicFlags, AnotherPolarityDrawsNeitherDiodeNorItsNode) {
   for (const char* polarity : {"", "p", "P ", "NP"}) {
-    Stage stage(fixed_record(12, 0.5f, "", "7812", "1N4001", "", polarity));
+    Stage stage(fixed_record(12, 0.5f, {}, "7812", "1N4001", "", polarity));
     stage.draw(false);
     Probes probes = direct_input();
     append(probes, {off(451, 194, "no D2 node"), off(451, 200, 451, 300, "no D2"),
@@ -83,7 +83,7 @@ TEST(FixedSchematicFlags, AnotherPolarityDrawsNeitherDiodeNorItsNode) {
     SCOPED_TRACE(std::string("polarity \"") + polarity + "\"");
     expect_probes(stage.screen, probes);
   }
-  Stage stage(fixed_record(12, 11, "", "7812", "1N5400", "2N3791", "x"));
+  Stage stage(fixed_record(12, 11, {}, "7812", "1N5400", "2N3791", "x"));
   stage.draw(false);
   expect_probes(stage.screen, {on(230, 196, 230, 246, "D1 upper lead is drawn for every polarity"),
                                off(230, 257, 230, 300, "no D1 lower lead"), off(224, 101, 224, 105, "no PNP mark"),

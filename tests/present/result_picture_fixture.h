@@ -26,12 +26,12 @@ struct Design {
   DesignRecord record;
 };
 
-inline DesignRecord fixed_record(float volts, float amps, std::string range, std::string regulator,
+inline DesignRecord fixed_record(float volts, float amps, InputRange range, std::string regulator,
                                  std::string diode, std::string transistor, std::string polarity) {
   DesignRecord record;
   record.output_voltage = volts;
   record.load_current = amps;
-  record.input_range = std::move(range);
+  record.input_range = range;
   record.regulator_part = std::move(regulator);
   record.diode_part = std::move(diode);
   if (!transistor.empty()) {
@@ -65,10 +65,10 @@ inline void PrintTo(const Design& design, std::ostream* out) { *out << design.na
 // One design of each of the six pictures.
 inline std::vector<Design> six_designs() {
   return {
-      {"fixed-positive", false, fixed_record(12, 0.5f, "15 to 18vdc", "7812", "1N4001", "", "P")},
-      {"fixed-positive-pass", false, fixed_record(12, 11, "15 to 18vdc", "7812", "1N5400", "2N3791", "P")},
-      {"fixed-negative", false, fixed_record(-12, 0.5f, "-15 to -18vdc", "7912", "1N4001", "", "N")},
-      {"fixed-negative-pass", false, fixed_record(-12, 2, "-15 to -18vdc", "7912", "1N5400", "2N3055", "N")},
+      {"fixed-positive", false, fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", "", "P")},
+      {"fixed-positive-pass", false, fixed_record(12, 11, {15, 18}, "7812", "1N5400", "2N3791", "P")},
+      {"fixed-negative", false, fixed_record(-12, 0.5f, {-15, -18}, "7912", "1N4001", "", "N")},
+      {"fixed-negative-pass", false, fixed_record(-12, 2, {-15, -18}, "7912", "1N5400", "2N3055", "N")},
       {"adjustable", true, adjustable_record(12, 1, "LM317T", "1N4001", "", 2500)},
       {"adjustable-pass", true, adjustable_record(12, 2, "LM317T", "1N5400", "2N3791", 2500)},
   };

@@ -59,7 +59,7 @@ TEST(ComputeAdjustable, ChoosesThePartsByCurrentBand) {
     EXPECT_EQ(stage.record.transistor_part, c.pass_transistor ? "2N3791" : "");
     // The fixed designs' fields stay as the reset left them.
     EXPECT_EQ(stage.record.polarity, "");
-    EXPECT_EQ(stage.record.input_range, "");
+    EXPECT_FALSE(stage.record.input_range);
   }
 }
 

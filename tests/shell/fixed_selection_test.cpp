@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "present/parts_list_rows.h"
 #include "shell/calculation_stages.h"
 #include "support/fake_host.h"
 #include "support/screen_rows.h"
@@ -17,7 +18,7 @@ using testing::FakeHost;
 struct SelectionCase {
   float output_voltage;
   float load_current;
-  const char* input_range;
+  const char* input_range;  // as the parts list writes it
   const char* regulator_part;
   const char* diode_part;
   bool pass_transistor;
@@ -40,7 +41,7 @@ void expect_selection(void (*select)(DesignContext&), const SelectionCase& c, co
   stage.record.output_voltage = c.output_voltage;
   stage.record.load_current = c.load_current;
   select(stage.context);
-  EXPECT_EQ(stage.record.input_range, c.input_range);
+  EXPECT_EQ(input_range_text(stage.record.input_range), c.input_range);
   EXPECT_EQ(stage.record.regulator_part, c.regulator_part);
   EXPECT_EQ(stage.record.diode_part, c.diode_part);
   EXPECT_EQ(stage.record.pass_transistor, c.pass_transistor ? 1.0f : 0.0f);
@@ -161,7 +162,7 @@ TEST(SelectFixed, AMenuReturnShowsTheNoticeAndChangesNothing) {
     const DesignRecord& r = stage.record;
     EXPECT_EQ(r.output_voltage, 12.0f);
     EXPECT_EQ(r.load_current, 0.0f);
-    EXPECT_EQ(r.input_range, "");
+    EXPECT_FALSE(r.input_range);
     EXPECT_EQ(r.regulator_part, "");
     EXPECT_EQ(r.diode_part, "");
     EXPECT_EQ(r.pass_transistor, 0.0f);

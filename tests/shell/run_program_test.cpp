@@ -123,7 +123,7 @@ TEST(RunProgram, TheMenuComesBackAfterANoticeAndAfterAnAbandonedDesign) {
 TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
   DesignRecord record;
   record.output_voltage = 12;
-  record.input_range = "15 to 18vdc";
+  record.input_range = InputRange{15, 18};
   record.load_current = 6;
   record.regulator_part = "7812";
   record.diode_part = "1N5400";
@@ -143,7 +143,8 @@ TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
   EXPECT_EQ(record.input_voltage, 0.0f);
   EXPECT_EQ(record.r2_exact, 0.0f);
   EXPECT_EQ(record.r2_chosen, 0.0f);
-  for (const std::string* text : {&record.input_range, &record.regulator_part, &record.diode_part,
+  EXPECT_FALSE(record.input_range);
+  for (const std::string* text : {&record.regulator_part, &record.diode_part,
                                   &record.transistor_part, &record.polarity, &record.menu_return, &selection}) {
     EXPECT_TRUE(text->empty()) << *text;
   }
