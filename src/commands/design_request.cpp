@@ -166,7 +166,7 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
     trial.output_voltage = request.vout;
     // Whether the tables give a pass transistor is known only once they are
     // read: here only --transistor none takes it away.
-    trial.pass_transistor = 1;
+    trial.pass_transistor = true;
     SupplyOptions supply = request.supply;
     if (std::string problem = apply_part_choice(*kind, request.parts, trial, supply); !problem.empty()) {
       // The part as typed, quoted as every refused value is.

@@ -71,7 +71,7 @@ std::string sweep_csv_row(const DesignRequest& request, const DesignOutcome& out
   const DesignRecord& record = outcome.record;
   const SupplyDesign& supply = outcome.model.supply;
   std::string parts = record.regulator_part;
-  if (record.needs_pass_transistor()) parts += " + " + record.transistor_part;
+  if (record.pass_transistor) parts += " + " + record.transistor_part;
   const std::string transformer =
       general(supply.transformer.secondary_v, 6) + " V " + general(supply.transformer.va, 6) + " VA";
   std::string reservoir = general(supply.reservoir.nominal_uf, 6) + " \u00b5F";

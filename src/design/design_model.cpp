@@ -83,7 +83,7 @@ DesignModel current_split(DesignKind kind, const DesignRecord& record) {
   model.diode = find_diode(record.diode_part);
   if (!model.regulator) throw std::invalid_argument("no data for the regulator " + record.regulator_part);
   if (!model.diode) throw std::invalid_argument("no data for the diode " + record.diode_part);
-  model.boosted = record.needs_pass_transistor();
+  model.boosted = record.pass_transistor;
   if (model.boosted) {
     const PassTransistors named = find_pass_transistors(record.transistor_part);
     if (!named.part) throw std::invalid_argument("no data for the transistor " + record.transistor_part);

@@ -29,7 +29,7 @@ struct DesignRecord {
   float load_current = 0;
   std::string regulator_part;
   std::string diode_part;
-  float pass_transistor = 0;  // 1 when Q1 and its sense resistor are needed
+  bool pass_transistor = false;  // Q1 and its sense resistor are needed
   std::string transistor_part;
   std::string polarity;     // polarity_positive or polarity_negative for the fixed designs
   std::string menu_return;  // menu_return_requested_text once this design was given up
@@ -41,13 +41,12 @@ struct DesignRecord {
   // kept exact rather than in single precision.
   double sense_ohm = tables_sense_ohm;
 
-  // Every number back to 0, every text emptied and the input range gone.
+  // Every number back to 0, every text emptied, no input range and no pass transistor.
   void reset() { *this = DesignRecord{}; }
 
   // M typed at a prompt, or nothing to draw: the stages after it skip their work.
   void request_menu_return() { menu_return = menu_return_requested_text; }
   bool menu_return_requested() const { return menu_return == menu_return_requested_text; }
-  bool needs_pass_transistor() const { return pass_transistor == 1.0f; }
 };
 
 }  // namespace qn

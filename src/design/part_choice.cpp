@@ -72,7 +72,7 @@ std::string apply_part_choice(DesignKind kind, const PartChoice& choice, DesignR
   if (choice.transistor) {
     const auto serving = transistors_serving(kind);
     if (*choice.transistor == "none") {
-      record.pass_transistor = 0;
+      record.pass_transistor = false;
       record.transistor_part.clear();
     } else {
       const PassTransistors named = find_pass_transistors(*choice.transistor);
@@ -93,12 +93,12 @@ std::string apply_part_choice(DesignKind kind, const PartChoice& choice, DesignR
         return "--transistor '" + given + "' " + why + ": give " + names_of(serving) + " (or two in parallel: " +
                pairs + "), or none";
       }
-      record.pass_transistor = 1;
+      record.pass_transistor = true;
       record.transistor_part = *choice.transistor;
     }
   }
   if (choice.sense_ohm) {
-    if (!record.needs_pass_transistor()) {
+    if (!record.pass_transistor) {
       return "--sense-resistor needs a pass transistor, and this stage has none: give --transistor PART too";
     }
     record.sense_ohm = *choice.sense_ohm;

@@ -25,9 +25,9 @@ std::optional<InputRange> find_input_range(std::span<const SelectionLine> table,
 void apply_parts_choice(DesignRecord& record, const PartsChoice& parts, const char* transistor_part) {
   record.regulator_part = parts.regulator_part;
   record.diode_part = parts.diode_part;
-  if (parts.pass_transistor == PassTransistor::needed) record.pass_transistor = 1;
-  // Tested on the record: the reset before every design leaves the flag at 0.
-  if (record.needs_pass_transistor()) record.transistor_part = transistor_part;
+  if (parts.pass_transistor == PassTransistor::needed) record.pass_transistor = true;
+  // Tested on the record: the reset before every design leaves the flag unset.
+  if (record.pass_transistor) record.transistor_part = transistor_part;
 }
 
 }  // namespace qn

@@ -130,7 +130,7 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
     if (tried.stage) designed.push_back(std::move(*tried.stage));
     if (tried.regulator) {
       DesignRecord named = record;
-      named.pass_transistor = 1;
+      named.pass_transistor = true;
       named.transistor_part = transistor;
       named.regulator_part = std::string(regulator.part);
       if (const auto ohms = sense_for_half_rating(kind, named, regulator)) {

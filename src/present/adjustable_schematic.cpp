@@ -105,7 +105,7 @@ void draw_adjustable_schematic(DesignContext& context) {
   if (record.menu_return_requested()) return;
   Screen& screen = context.screen;
   run_steps(screen, every_adjustable_design);
-  if (record.needs_pass_transistor()) {
+  if (record.pass_transistor) {
     run_steps(screen, input_with_pass_transistor);
   } else {
     run_steps(screen, input_without_pass_transistor);

@@ -178,7 +178,7 @@ std::vector<PartsListRow> rows_of(const DesignRecord& record, std::span<const Li
   int row_number = 0;
   for (const Line& line : lines) {
     if (line.row == 1) continue;  // the banner
-    if (line.when == transistor && !record.needs_pass_transistor()) continue;
+    if (line.when == transistor && !record.pass_transistor) continue;
     std::string text;
     for (const Item& item : line.items) text += item_text(record, item);
     // A row is its label at column 3, then the value standing to its right.
@@ -198,7 +198,7 @@ void print_parts_list(DesignContext& context, std::span<const Line> lines) {
   Screen& screen = context.screen;
   screen.set_foreground(14);
   for (const Line& line : lines) {
-    if (line.when == transistor && !record.needs_pass_transistor()) continue;
+    if (line.when == transistor && !record.pass_transistor) continue;
     screen.set_cursor(line.row, line.column);
     // Only the last text of a line ends it.
     std::size_t last = 0;

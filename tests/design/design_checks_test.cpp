@@ -340,7 +340,7 @@ namespace {
 // A design of the tables with its pass transistor replaced by two of a part in parallel.
 DesignRecord with_pair(DesignKind kind, float vout, float iload, const char* pair) {
   DesignRecord record = testing::designed_record(kind, vout, iload, 2000);
-  record.pass_transistor = 1;
+  record.pass_transistor = true;
   record.transistor_part = pair;
   return record;
 }

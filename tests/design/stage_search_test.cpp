@@ -67,7 +67,7 @@ TEST(PartChoice, NamedPartsReplaceTheTablesOrAreRefusedWithWhatServes) {
       EXPECT_EQ(record.regulator_part, *c.choice.regulator);
     }
     if (c.choice.transistor) {
-      EXPECT_EQ(record.needs_pass_transistor(), *c.choice.transistor != "none");
+      EXPECT_EQ(record.pass_transistor, *c.choice.transistor != "none");
       EXPECT_EQ(record.transistor_part, *c.choice.transistor == "none" ? "" : *c.choice.transistor);
     } else {
       EXPECT_EQ(record.transistor_part, before.transistor_part);

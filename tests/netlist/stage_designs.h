@@ -17,7 +17,7 @@ inline DesignRecord fixed_record(float vout, float iload, InputRange range, cons
   record.diode_part = diode;
   record.polarity = vout < 0 ? "N" : "P";
   if (transistor) {
-    record.pass_transistor = 1;
+    record.pass_transistor = true;
     record.transistor_part = transistor;
   }
   return record;
@@ -34,7 +34,7 @@ inline DesignRecord adjustable_record(float vout, float iload, const char* regul
   record.r2_exact = r2_exact;
   record.r2_chosen = r2_chosen;
   if (boosted) {
-    record.pass_transistor = 1;
+    record.pass_transistor = true;
     record.transistor_part = "2N3791";
   }
   return record;

@@ -62,16 +62,6 @@ TEST(FixedSchematicFlags, MenuReturnDrawsNothingAndStaysInTextMode) {
   EXPECT_EQ(stage.screen.cursor_row(), 13);
 }
 
-TEST(FixedSchematicFlags, OnlyAPassTransistorOfExactlyOneDrawsQ1) {
-  for (float flag : {0.0f, 0.99999994f, 1.0000001f, 2.0f}) {
-    Stage stage(fixed_record(12, 0.5f, {}, "7812", "1N4001", "", "P"));
-    stage.record.pass_transistor = flag;
-    stage.draw(false);
-    expect_probes(stage.screen, direct_input());
-    EXPECT_TRUE(pixel_is(stage.screen, 336, 121, white)) << "bridging D1 for pass_transistor " << flag;
-  }
-}
-
 TEST(FixedSchematicFlags, AnotherPolarityDrawsNeitherDiodeNorItsNode) {
   for (const char* polarity : {"", "p", "P ", "NP"}) {
     Stage stage(fixed_record(12, 0.5f, {}, "7812", "1N4001", "", polarity));

@@ -35,7 +35,7 @@ inline DesignRecord fixed_record(float volts, float amps, InputRange range, std:
   record.regulator_part = std::move(regulator);
   record.diode_part = std::move(diode);
   if (!transistor.empty()) {
-    record.pass_transistor = 1;
+    record.pass_transistor = true;
     record.transistor_part = std::move(transistor);
   }
   record.polarity = std::move(polarity);
@@ -50,7 +50,7 @@ inline DesignRecord adjustable_record(float volts, float amps, std::string regul
   record.regulator_part = std::move(regulator);
   record.diode_part = std::move(diode);
   if (!transistor.empty()) {
-    record.pass_transistor = 1;
+    record.pass_transistor = true;
     record.transistor_part = std::move(transistor);
   }
   record.input_voltage = volts + 6;

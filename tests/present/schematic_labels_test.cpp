@@ -99,7 +99,7 @@ TEST_P(SchematicLabels, ShowOnBlackInsideBlueAndNoStrokeTouchesThem) {
   // (radius 20 about (230, 100), x offsets 0 to 4 on its top row) runs along
   // the pixel row just under the label.
   std::vector<std::string> expected_white;
-  if (v.record.pass_transistor == 1) {
+  if (v.record.pass_transistor) {
     for (int x = 226; x <= 234; ++x) expected_white.push_back("Q1 (" + std::to_string(x) + ",80)");
   }
   EXPECT_EQ(white_ring, expected_white);

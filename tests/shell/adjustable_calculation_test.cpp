@@ -55,7 +55,7 @@ TEST(ComputeAdjustable, ChoosesThePartsByCurrentBand) {
     compute_adjustable(stage.context);
     EXPECT_EQ(stage.record.regulator_part, c.regulator_part);
     EXPECT_EQ(stage.record.diode_part, c.diode_part);
-    EXPECT_EQ(stage.record.pass_transistor, c.pass_transistor ? 1.0f : 0.0f);
+    EXPECT_EQ(stage.record.pass_transistor, c.pass_transistor);
     EXPECT_EQ(stage.record.transistor_part, c.pass_transistor ? "2N3791" : "");
     // The fixed designs' fields stay as the reset left them.
     EXPECT_EQ(stage.record.polarity, "");
@@ -116,7 +116,7 @@ TEST(ComputeAdjustable, AMenuReturnShowsTheNoticeChangesNothingAndLeavesTheTable
   EXPECT_EQ(testing::row_text(stage.screen, 12).substr(31, 16), "COMPUTING VALUES");
   EXPECT_EQ(stage.record.regulator_part, "");
   EXPECT_EQ(stage.record.diode_part, "");
-  EXPECT_EQ(stage.record.pass_transistor, 0.0f);
+  EXPECT_FALSE(stage.record.pass_transistor);
   EXPECT_EQ(stage.record.input_voltage, 0.0f);
   EXPECT_EQ(stage.record.r2_exact, 0.0f);
   EXPECT_EQ(stage.record.r2_chosen, 0.0f);
@@ -136,7 +136,7 @@ TEST(ComputeAdjustable, APassTransistorDoesNotReachTheNextDesign) {
   stage.record.output_voltage = 12;
   stage.record.load_current = 0.5f;
   compute_adjustable(stage.context);
-  EXPECT_EQ(stage.record.pass_transistor, 0.0f);
+  EXPECT_FALSE(stage.record.pass_transistor);
   EXPECT_EQ(stage.record.transistor_part, "");
 }
 

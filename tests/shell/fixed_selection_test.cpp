@@ -44,7 +44,7 @@ void expect_selection(void (*select)(DesignContext&), const SelectionCase& c, co
   EXPECT_EQ(input_range_text(stage.record.input_range), c.input_range);
   EXPECT_EQ(stage.record.regulator_part, c.regulator_part);
   EXPECT_EQ(stage.record.diode_part, c.diode_part);
-  EXPECT_EQ(stage.record.pass_transistor, c.pass_transistor ? 1.0f : 0.0f);
+  EXPECT_EQ(stage.record.pass_transistor, c.pass_transistor);
   EXPECT_EQ(stage.record.transistor_part, c.pass_transistor ? transistor : "");
   EXPECT_EQ(stage.record.polarity, polarity);
   EXPECT_EQ(stage.record.input_voltage, 0.0f);
@@ -165,7 +165,7 @@ TEST(SelectFixed, AMenuReturnShowsTheNoticeAndChangesNothing) {
     EXPECT_FALSE(r.input_range);
     EXPECT_EQ(r.regulator_part, "");
     EXPECT_EQ(r.diode_part, "");
-    EXPECT_EQ(r.pass_transistor, 0.0f);
+    EXPECT_FALSE(r.pass_transistor);
     EXPECT_EQ(r.transistor_part, "");
     EXPECT_EQ(r.polarity, "");
     EXPECT_EQ(r.menu_return, "TRUE");
@@ -177,7 +177,7 @@ TEST(SelectFixed, APassTransistorDoesNotReachTheNextDesign) {
   stage.record.output_voltage = 5;
   stage.record.load_current = 5.5f;
   select_fixed_positive(stage.context);
-  ASSERT_EQ(stage.record.pass_transistor, 1.0f);
+  ASSERT_TRUE(stage.record.pass_transistor);
   ASSERT_EQ(stage.record.transistor_part, "2N3791");
 
   stage.record.reset();  // the main loop's step before every design
@@ -185,7 +185,7 @@ TEST(SelectFixed, APassTransistorDoesNotReachTheNextDesign) {
   stage.record.load_current = 0.5f;
   select_fixed_negative(stage.context);
   EXPECT_EQ(stage.record.regulator_part, "7912");
-  EXPECT_EQ(stage.record.pass_transistor, 0.0f);
+  EXPECT_FALSE(stage.record.pass_transistor);
   EXPECT_EQ(stage.record.transistor_part, "");
 }
 

@@ -127,7 +127,7 @@ TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
   record.load_current = 6;
   record.regulator_part = "7812";
   record.diode_part = "1N5400";
-  record.pass_transistor = 1;
+  record.pass_transistor = true;
   record.transistor_part = "2N3791";
   record.polarity = "P";
   record.menu_return = "TRUE";
@@ -139,7 +139,7 @@ TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
   const DesignRecord fresh;
   EXPECT_EQ(record.output_voltage, fresh.output_voltage);
   EXPECT_EQ(record.load_current, 0.0f);
-  EXPECT_EQ(record.pass_transistor, 0.0f);
+  EXPECT_FALSE(record.pass_transistor);
   EXPECT_EQ(record.input_voltage, 0.0f);
   EXPECT_EQ(record.r2_exact, 0.0f);
   EXPECT_EQ(record.r2_chosen, 0.0f);
