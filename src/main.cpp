@@ -62,10 +62,11 @@ std::optional<std::string> provide_default_drive_c(const qn::Environment& enviro
 int run(int argc, char** argv) {
   using namespace qn;
   const Environment environment = Environment::from_process();
+  const CommandLineResult parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc), environment);
   // The commands run without any display.
-  const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "design" || command == "table" || command == "sweep") {
-    const std::vector<std::string> arguments(argv + 2, argv + argc);
+  if (parsed.command) {
+    const std::string& command = parsed.command->name;
+    const std::vector<std::string>& arguments = parsed.command->arguments;
     const bool reads_table = command == "table" ? !arguments.empty() && arguments[0] == "show"
                                                 : !arguments.empty() && arguments[0] == "adjustable";
     if (reads_table) {
@@ -78,15 +79,14 @@ int run(int argc, char** argv) {
       if (command == "sweep") return run_sweep_command(arguments, default_drive_c(environment));
       return run_table_command(arguments, default_drive_c(environment));
     } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "quarnelis %s: out of memory\n", argv[1]);
+      std::fprintf(stderr, "quarnelis %s: out of memory\n", command.c_str());
       return exit_status::internal_failure;
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "quarnelis %s: stopped by an unexpected failure: %s\n", argv[1],
+      std::fprintf(stderr, "quarnelis %s: stopped by an unexpected failure: %s\n", command.c_str(),
                    printable_text(error.what()).c_str());
       return exit_status::internal_failure;
     }
   }
-  const CommandLineResult parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc), environment);
   if (!parsed.options) return usage_error(parsed.error);
   const Options& options = *parsed.options;
   if (options.show_help) return print_to_standard_output(help_text(environment), "the help text");

@@ -1,34 +1,24 @@
 #pragma once
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/option_reader.h"
+
 namespace qn {
 
-// A command's arguments sorted into options with values and plain words.
-// `--name value` and `--name=value` both work; `--help` and `-h` take none,
-// nor do the command's own flags; `--` ends the options; `-` alone is a word
-// (standard input or output).
-struct CommandArguments {
-  std::map<std::string, std::string, std::less<>> values;
-  std::set<std::string, std::less<>> flags;
-  std::vector<std::string> words;
-  bool help = false;
-
-  std::optional<std::string> value(std::string_view name) const;
-  bool flag(std::string_view name) const { return flags.contains(name); }
-};
-
-struct ParsedCommandArguments {
-  std::optional<CommandArguments> arguments;
-  std::string error;  // one line, when arguments is empty
-};
+// A command's arguments sorted into options with values and plain words, by
+// the one option reader (base/option_reader.h): `--name value` and
+// `--name=value` both work; `--help` and `-h` take none, nor do the command's
+// own flags; `--` ends the options; `-` alone is a word (standard input or output).
+using CommandArguments = ReadOptions;
+using ParsedCommandArguments = OptionsRead;
 
 // Refuses an option that is not in `known` or `known_flags`, one given twice,
-// one whose value is missing, and a flag given a value.
+// one whose value is missing, and a flag given a value. A refused name is
+// quoted as every refused value is.
 ParsedCommandArguments parse_command_arguments(const std::vector<std::string>& arguments,
                                                const std::set<std::string, std::less<>>& known,
                                                std::string_view help_hint,

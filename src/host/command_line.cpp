@@ -10,6 +10,7 @@
 
 #include "base/bounded_read.h"
 #include "base/file_descriptor.h"
+#include "base/option_reader.h"
 #include "screen/key_script.h"
 
 namespace qn {
@@ -71,26 +72,42 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
   Options options;
   std::optional<std::string> script;
   std::optional<std::filesystem::path> drive_c;
-  const auto failure = [](std::string message) { return CommandLineResult{std::nullopt, std::move(message)}; };
+  const auto failure = [](std::string message) {
+    return CommandLineResult{std::nullopt, std::nullopt, std::move(message)};
+  };
 
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> value;
-    if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    const bool takes_value = name == "--display" || name == "--keys" || name == "--keys-file" ||
-                             name == "--snapshots" || name == "--drive-c";
-    if (takes_value && !value) {
-      if (i + 1 >= arguments.size()) return failure(name + " needs a value (see --help)");
-      value = arguments[++i];
-    }
-    if (!takes_value && value) return failure(name + " takes no value (see --help)");
+  OptionGrammar grammar;
+  grammar.valued = {"--display", "--keys", "--keys-file", "--snapshots", "--drive-c"};
+  grammar.flags = {"--version"};
+  grammar.help_hint = "see --help";
+  grammar.repeats = true;
+  grammar.double_dash_ends_options = false;
+  grammar.stops_at_first_word = true;
+  const OptionsRead read = read_options(arguments, grammar);
+  if (!read.arguments) return failure(read.error);
+  const ReadOptions& given = *read.arguments;
 
-    if (name == "--help" || name == "-h") {
-      options.show_help = true;
-    } else if (name == "--version") {
+  if (!given.words.empty()) {
+    const std::string& command = given.words.front();
+    if (command != "design" && command != "table" && command != "sweep") {
+      return failure("unknown command '" + command + "': use design, table or sweep (see --help)");
+    }
+    CommandRun run{command, {}};
+    for (const auto& [name, value] : given.given) {
+      if (name != "--drive-c") {
+        return failure(name + " is not an option of quarnelis " + command + " (see --help)");
+      }
+    }
+    // Taken as if given after the name: the command refuses what it would refuse there.
+    if (given.help) run.arguments.emplace_back("--help");
+    if (const auto place = given.value("--drive-c")) run.arguments.push_back("--drive-c=" + *place);
+    run.arguments.insert(run.arguments.end(), given.rest.begin(), given.rest.end());
+    return CommandLineResult{std::nullopt, std::move(run), {}};
+  }
+
+  options.show_help = given.help;
+  for (const auto& [name, value] : given.given) {
+    if (name == "--version") {
       options.show_version = true;
     } else if (name == "--display") {
       if (*value == "terminal") {
@@ -117,11 +134,9 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
     } else if (name == "--drive-c") {
       if (value->empty()) return failure("--drive-c needs a directory");
       drive_c = std::filesystem::path(*value);
-    } else {
-      return failure("unknown option '" + arguments[i] + "' (see --help)");
     }
   }
-  if (options.show_help || options.show_version) return CommandLineResult{options, {}};
+  if (options.show_help || options.show_version) return CommandLineResult{options, std::nullopt, {}};
 
   if (script) {
     auto parsed = parse_key_script(*script);
@@ -135,7 +150,7 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
   if (!drive_c) drive_c = default_drive_c(environment);
   if (!drive_c) return failure("cannot tell where drive C: is: set HOME, XDG_DATA_HOME or QUARNELIS_DRIVE_C, or give --drive-c");
   options.drive_c = *drive_c;
-  return CommandLineResult{options, {}};
+  return CommandLineResult{options, std::nullopt, {}};
 }
 
 std::string help_text(const Environment& environment) {

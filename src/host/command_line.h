@@ -31,11 +31,23 @@ struct Environment {
   static Environment from_process();
 };
 
-struct CommandLineResult {
-  std::optional<Options> options;
-  std::string error;  // one line, when options is empty
+// `quarnelis design ...`, `table ...` or `sweep ...`: the command's name and
+// its arguments, the global options given before the name among them.
+struct CommandRun {
+  std::string name;
+  std::vector<std::string> arguments;
 };
 
+// Either options for the interactive program, or a command to run, or the error.
+struct CommandLineResult {
+  std::optional<Options> options;
+  std::optional<CommandRun> command;
+  std::string error;  // one line, when both are empty
+};
+
+// The global options may come before a command's name as well as after it:
+// `--drive-c` and `--help` go on to the command, and an option only the
+// interactive program has (--display, --keys, ...) is refused there.
 CommandLineResult parse_command_line(const std::vector<std::string>& arguments, const Environment& environment);
 
 // Where drive C: lies when --drive-c is not given.
