@@ -20,20 +20,25 @@ DesignRun stopped(int status, std::string message) { return DesignRun{std::nullo
 
 }  // namespace
 
+int potentiometer_trouble_status(PotentiometerTrouble trouble) {
+  switch (trouble) {
+    case PotentiometerTrouble::none: return exit_status::ok;
+    case PotentiometerTrouble::path_not_found: return exit_status::path_not_found;
+    case PotentiometerTrouble::missing_table:
+    case PotentiometerTrouble::unreadable:
+    case PotentiometerTrouble::empty:
+    case PotentiometerTrouble::no_value_above_r2: break;
+  }
+  return exit_status::table_unusable;
+}
+
 PotentiometerTableFile potentiometer_table_file(const DesignRequest& request) {
   if (request.pot_table) return {*request.pot_table, {}};
   const PotentiometerTablePlace place = locate_potentiometer_table(request.drive_c);
-  if (place.status == PotentiometerTablePlace::Status::path_not_found) {
-    return {std::nullopt,
-            stopped(exit_status::path_not_found,
-                    "Path not found: " + place.missing_directory + " (no such directory under " +
-                        request.drive_c.string() + "; quarnelis table write VALUES.txt makes it with a table)")};
-  }
-  if (place.status == PotentiometerTablePlace::Status::missing_file) {
-    return {std::nullopt, stopped(exit_status::table_unusable, "the potentiometer table " + place.path.string() +
-                                                                   " is missing (quarnelis table write VALUES.txt makes one)")};
-  }
-  return {place.path, {}};
+  const PotentiometerTrouble trouble = place_trouble(place, MissingTable::refuse);
+  if (trouble == PotentiometerTrouble::none) return {place.path, {}};
+  return {std::nullopt, stopped(potentiometer_trouble_status(trouble),
+                                potentiometer_trouble_message(trouble, request.drive_c, place))};
 }
 
 namespace {
@@ -43,21 +48,20 @@ std::optional<DesignRun> choose_potentiometer(const DesignRequest& request, Desi
                                               const PotentiometerSearch& searcher) {
   PotentiometerTableFile file = potentiometer_table_file(request);
   if (!file.path) return std::move(file.stopped);
-  const std::filesystem::path& table = *file.path;
+  PotentiometerTablePlace place;
+  place.status = PotentiometerTablePlace::Status::found;
+  place.path = *file.path;
   const TableSearch search =
-      searcher ? searcher(table, record.r2_exact) : search_potentiometer_table(table, false, record.r2_exact);
-  const std::string named = "the potentiometer table " + table.string();
-  switch (search.outcome) {
-    case TableSearch::Outcome::found: record.r2_chosen = search.value; return std::nullopt;
-    case TableSearch::Outcome::unreadable:
-      return stopped(exit_status::table_unusable, named + " cannot be read: " + search.problem);
-    case TableSearch::Outcome::no_value: break;
+      searcher ? searcher(place.path, record.r2_exact) : search_potentiometer_table(place.path, false, record.r2_exact);
+  const PotentiometerTrouble trouble = search_trouble(search);
+  if (trouble == PotentiometerTrouble::none) {
+    record.r2_chosen = search.value;
+    return std::nullopt;
   }
-  const std::string make = " (quarnelis table write VALUES.txt makes one)";
-  if (search.records == 0) return stopped(exit_status::table_unusable, named + " is empty: it holds no values" + make);
-  return stopped(exit_status::table_unusable, named + " holds no value above R2 = " + trimmed_number(record.r2_exact) +
-                                                  " ohms (see quarnelis table show; quarnelis table write VALUES.txt "
-                                                  "makes one)");
+  const std::string detail =
+      trouble == PotentiometerTrouble::unreadable ? search.problem : trimmed_number(record.r2_exact);
+  return stopped(potentiometer_trouble_status(trouble),
+                 potentiometer_trouble_message(trouble, request.drive_c, place, detail));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "commands/design_request.h"
 #include "design/design_checks.h"
 #include "design/design_record.h"
+#include "design/potentiometer_lookup.h"
 #include "design/potentiometer_table.h"
 #include "design/stage_search.h"
 #include "netlist/design_simulation.h"
@@ -51,5 +52,9 @@ struct PotentiometerTableFile {
   DesignRun stopped;  // when there is no path
 };
 PotentiometerTableFile potentiometer_table_file(const DesignRequest& request);
+
+// The status a command ends with for a trouble of the potentiometer table:
+// 1 for path_not_found, else 6.
+int potentiometer_trouble_status(PotentiometerTrouble trouble);
 
 }  // namespace qn

@@ -16,6 +16,7 @@
 #include "commands/command_status.h"
 #include "commands/commands.h"
 #include "commands/design_request.h"
+#include "commands/design_run.h"
 #include "commands/json_numbers.h"
 #include "commands/printable_text.h"
 #include "commands/standard_output.h"
@@ -98,16 +99,9 @@ TableFile table_for_reading(const CommandArguments& given,
   const std::filesystem::path drive_c =
       given.value("--drive-c") ? std::filesystem::path(*given.value("--drive-c")) : default_drive_c.value_or("");
   const PotentiometerTablePlace place = locate_potentiometer_table(drive_c);
-  switch (place.status) {
-    case PotentiometerTablePlace::Status::found: return {place.path, 0, {}};
-    case PotentiometerTablePlace::Status::missing_file:
-      return {place.path, exit_status::table_unusable,
-              "the potentiometer table " + place.path.string() + " is missing (quarnelis table write makes one)"};
-    case PotentiometerTablePlace::Status::path_not_found: break;
-  }
-  return {{},
-          exit_status::path_not_found,
-          "Path not found: " + place.missing_directory + " (no such directory under " + drive_c.string() + ")"};
+  const PotentiometerTrouble trouble = place_trouble(place, MissingTable::refuse);
+  if (trouble == PotentiometerTrouble::none) return {place.path, 0, {}};
+  return {place.path, potentiometer_trouble_status(trouble), potentiometer_trouble_message(trouble, drive_c, place)};
 }
 
 // R2 of an adjustable design, as the program computes it.
@@ -203,8 +197,10 @@ int show_table(const CommandArguments& given, const std::optional<std::filesyste
   if (file.status != 0) return command_error("table", file.status, file.message);
   const TableContents contents = read_potentiometer_table(file.path, most_table_values);
   if (!contents.readable) {
+    PotentiometerTablePlace place;
+    place.path = file.path;
     return command_error("table", exit_status::table_unusable,
-                         "the potentiometer table " + file.path.string() + " cannot be read: " + contents.problem);
+                         potentiometer_trouble_message(PotentiometerTrouble::unreadable, {}, place, contents.problem));
   }
   if (contents.too_long) {
     return command_error("table", exit_status::table_unusable,

@@ -12,11 +12,11 @@ namespace qn {
 namespace {
 
 // The notice's two rows: the table and its trouble, then the detail.
-void show_table_trouble(Screen& screen, const TableSearch& search, float r2_exact) {
+void show_table_trouble(Screen& screen, const PotentiometerLookup& lookup, float r2_exact) {
   const std::string table = potentiometer_table_dos_path;
-  if (search.outcome == TableSearch::Outcome::unreadable) {
-    show_no_value_notice(screen, table + " cannot be read:", search.problem + ".");
-  } else if (search.records == 0) {
+  if (lookup.trouble == PotentiometerTrouble::unreadable) {
+    show_no_value_notice(screen, table + " cannot be read:", lookup.search.problem + ".");
+  } else if (lookup.trouble == PotentiometerTrouble::empty) {
     show_no_value_notice(screen, table + " is empty:", "it holds no potentiometer values.");
   } else {
     show_no_value_notice(screen, table + " holds no potentiometer value",
@@ -31,8 +31,7 @@ void show_table_trouble(Screen& screen, const TableSearch& search, float r2_exac
   if (screen.cursor_column() != 1) screen.print_text("", true);
   screen.print_text("Path not found", true);
   throw ProgramEnd{exit_status::path_not_found,
-                   "Path not found: " + place.missing_directory + " (no such directory under " +
-                       context.drive_c.string() + "; quarnelis table write VALUES.txt makes it with a table)"};
+                   potentiometer_trouble_message(PotentiometerTrouble::path_not_found, context.drive_c, place)};
 }
 
 }  // namespace
@@ -57,15 +56,14 @@ void compute_adjustable(DesignContext& context) {
 void find_potentiometer(DesignContext& context) {
   DesignRecord& record = context.record;
   // A search of a huge table can take long: Break typed meanwhile stops it, as at an entry.
-  const PotentiometerLookup lookup =
-      look_up_potentiometer(context.drive_c, record.r2_exact, [&] { context.screen.check_break(); });
-  if (lookup.place.status == PotentiometerTablePlace::Status::path_not_found)
-    stop_path_not_found(context, lookup.place);
-  if (lookup.search.outcome == TableSearch::Outcome::found) {
+  const PotentiometerLookup lookup = look_up_potentiometer(context.drive_c, record.r2_exact, MissingTable::create,
+                                                           [&] { context.screen.check_break(); });
+  if (lookup.trouble == PotentiometerTrouble::path_not_found) stop_path_not_found(context, lookup.place);
+  if (lookup.trouble == PotentiometerTrouble::none) {
     record.r2_chosen = lookup.search.value;
     return;
   }
-  show_table_trouble(context.screen, lookup.search, record.r2_exact);
+  show_table_trouble(context.screen, lookup, record.r2_exact);
   // Nothing to draw without a value: the schematic and parts list skip, and the menu comes back.
   record.request_menu_return();
 }
