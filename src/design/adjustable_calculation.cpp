@@ -23,6 +23,7 @@ constexpr double reference_volts = 1.25;
 }  // namespace
 
 void compute_adjustable_values(DesignRecord& record) {
+  record.kind = DesignKind::adjustable;
   for (const PartsChoice& parts : adjustable_table) {
     if (band_covers(parts, record.load_current)) {
       apply_parts_choice(record, parts, "2N3791");

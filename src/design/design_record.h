@@ -2,11 +2,11 @@
 #include <optional>
 #include <string>
 
+#include "design/design_kind.h"
+
 namespace qn {
 
-// The texts the record's flags hold: a fixed design's polarity, and the request to go back to the menu.
-inline constexpr const char* polarity_positive = "P";
-inline constexpr const char* polarity_negative = "N";
+// The text the record's flag holds once the design was given up for the menu.
 inline constexpr const char* menu_return_requested_text = "TRUE";
 
 // The resistor that turns the pass transistor on (R1, R3 in the adjustable
@@ -24,6 +24,8 @@ struct InputRange {
 // The one record through which the stages of a design hand values on.
 // Numbers are single precision, as the design rules compare them.
 struct DesignRecord {
+  // Set by the design's calculation; until then a fresh record's.
+  DesignKind kind = DesignKind::positive;
   float output_voltage = 0;
   std::optional<InputRange> input_range;  // a fixed design's, once its table has the voltage
   float load_current = 0;
@@ -31,7 +33,6 @@ struct DesignRecord {
   std::string diode_part;
   bool pass_transistor = false;  // Q1 and its sense resistor are needed
   std::string transistor_part;
-  std::string polarity;     // polarity_positive or polarity_negative for the fixed designs
   std::string menu_return;  // menu_return_requested_text once this design was given up
   float input_voltage = 0;
   float r2_exact = 0;

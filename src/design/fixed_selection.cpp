@@ -53,24 +53,24 @@ constexpr std::array<SelectionLine, 13> fixed_negative_table{{
 }};
 
 void choose_fixed_parts(DesignRecord& record, std::span<const SelectionLine> table, const char* transistor_part,
-                        const char* polarity) {
+                        DesignKind kind) {
   // The entry screen accepts only the voltages of the table, so both are found;
   // a voltage outside it would leave the parts as they are.
   if (const auto range = find_input_range(table, record.output_voltage)) record.input_range = range;
   if (const SelectionLine* line = find_selection_line(table, record.output_voltage, record.load_current)) {
     apply_parts_choice(record, line->parts, transistor_part);
   }
-  record.polarity = polarity;
+  record.kind = kind;
 }
 
 }  // namespace
 
 void choose_fixed_positive_parts(DesignRecord& record) {
-  choose_fixed_parts(record, fixed_positive_table, "2N3791", polarity_positive);
+  choose_fixed_parts(record, fixed_positive_table, "2N3791", DesignKind::positive);
 }
 
 void choose_fixed_negative_parts(DesignRecord& record) {
-  choose_fixed_parts(record, fixed_negative_table, "2N3055", polarity_negative);
+  choose_fixed_parts(record, fixed_negative_table, "2N3055", DesignKind::negative);
 }
 
 }  // namespace qn

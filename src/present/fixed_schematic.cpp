@@ -114,11 +114,11 @@ void draw_fixed_schematic(DesignContext& context) {
   Screen& screen = context.screen;
   run_steps(screen, every_fixed_design);
   if (record.pass_transistor) {
-    run_steps(screen, input_with_pass_transistor, record.polarity);
+    run_steps(screen, input_with_pass_transistor, record.kind);
   } else {
-    run_steps(screen, input_without_pass_transistor, record.polarity);
+    run_steps(screen, input_without_pass_transistor, record.kind);
   }
-  run_steps(screen, output_diode, record.polarity);
+  run_steps(screen, output_diode, record.kind);
 }
 
 }  // namespace qn

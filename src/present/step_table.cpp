@@ -1,7 +1,5 @@
 #include "present/step_table.h"
 
-#include "design/design_record.h"
-
 namespace qn {
 
 namespace {
@@ -87,14 +85,14 @@ void draw_step(Screen& screen, const Step& step) {
   }
 }
 
-bool runs_for(When when, std::string_view polarity) {
+bool runs_for(When when, DesignKind kind) {
   switch (when) {
     case When::always:
       return true;
     case When::positive:
-      return polarity == polarity_positive;
+      return kind == DesignKind::positive;
     case When::negative:
-      return polarity == polarity_negative;
+      return kind == DesignKind::negative;
   }
   return false;
 }
@@ -105,9 +103,9 @@ void run_steps(Screen& screen, std::span<const Step> steps) {
   for (const Step& step : steps) run_step(screen, step);
 }
 
-void run_steps(Screen& screen, std::span<const Row> rows, std::string_view polarity) {
+void run_steps(Screen& screen, std::span<const Row> rows, DesignKind kind) {
   for (const Row& row : rows) {
-    if (runs_for(row.when, polarity)) run_step(screen, row.step);
+    if (runs_for(row.when, kind)) run_step(screen, row.step);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "design/design_kind.h"
 #include "screen/screen.h"
 
 namespace qn {
@@ -54,9 +55,9 @@ struct Row {
 };
 
 void run_steps(Screen& screen, std::span<const Step> steps);
-// Runs the rows whose When fits the polarity; a polarity other than "P" or
-// "N" runs only the unconditional rows.
-void run_steps(Screen& screen, std::span<const Row> rows, std::string_view polarity);
+// Runs the rows whose When fits the design: the adjustable one runs only the
+// unconditional rows.
+void run_steps(Screen& screen, std::span<const Row> rows, DesignKind kind);
 
 // The vocabulary the step tables are written in.
 namespace steps {

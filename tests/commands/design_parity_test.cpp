@@ -137,7 +137,7 @@ TEST(DesignParity, TheCommandMakesTheInteractiveDesign) {
     EXPECT_EQ(made.diode_part, expected.diode_part);
     EXPECT_EQ(made.pass_transistor, expected.pass_transistor);
     EXPECT_EQ(made.transistor_part, expected.transistor_part);
-    EXPECT_EQ(made.polarity, expected.polarity);
+    EXPECT_EQ(made.kind, expected.kind);
     EXPECT_EQ(made.input_voltage, expected.input_voltage);
     EXPECT_EQ(made.r2_exact, expected.r2_exact);
     EXPECT_EQ(made.r2_chosen, expected.r2_chosen);

@@ -15,7 +15,7 @@ inline DesignRecord fixed_record(float vout, float iload, InputRange range, cons
   record.input_range = range;
   record.regulator_part = regulator;
   record.diode_part = diode;
-  record.polarity = vout < 0 ? "N" : "P";
+  record.kind = vout < 0 ? DesignKind::negative : DesignKind::positive;
   if (transistor) {
     record.pass_transistor = true;
     record.transistor_part = transistor;
@@ -26,6 +26,7 @@ inline DesignRecord fixed_record(float vout, float iload, InputRange range, cons
 inline DesignRecord adjustable_record(float vout, float iload, const char* regulator, const char* diode,
                                       float r2_exact, float r2_chosen, bool boosted) {
   DesignRecord record;
+  record.kind = DesignKind::adjustable;
   record.output_voltage = vout;
   record.load_current = iload;
   record.input_voltage = vout + 6.0f;

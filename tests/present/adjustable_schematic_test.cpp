@@ -70,15 +70,5 @@ TEST(AdjustableSchematicFlags, MenuReturnDrawsNothingAndStaysInTextMode) {
   EXPECT_EQ(row_text(stage.screen, 12), padded("                               COMPUTING VALUES"));
 }
 
-TEST(AdjustableSchematicFlags, PolarityPlaysNoPart) {
-  // The adjustable design is always positive, whatever a previous design left.
-  Stage stage(adjustable_record(12, 1, "LM317T", "1N4001", "", 2500));
-  stage.record.polarity = "N";
-  stage.draw(true);
-  Probes probes = bridging_d1(true);
-  append(probes, grounded_diode(501, true, "D2"));
-  expect_probes(stage.screen, probes);
-}
-
 }  // namespace
 }  // namespace qn::testing

@@ -29,26 +29,26 @@ DesignRecord with_sense(DesignRecord record, double ohms) {
 
 std::vector<ListCase> list_cases() {
   return {
-      {"fixed_positive_12V", false, fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", "", "P"), 19,
+      {"fixed_positive_12V", false, fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", ""), 19,
        {"  Input  15 to 18vdc", "  IC1      7812", "  C1       .1uf", "  C2       .1uf", "  D1       1N4001",
         "  D2       1N4001", "  Vout     12 vdc", "  Load     .5 amps", "", ""}},
-      {"fixed_negative_12V", false, fixed_record(-12, 0.5f, {-15, -18}, "7912", "1N4001", "", "N"), 19,
+      {"fixed_negative_12V", false, fixed_record(-12, 0.5f, {-15, -18}, "7912", "1N4001", ""), 19,
        {"  Input  -15 to -18vdc", "  IC1      7912", "  C1       .1uf", "  C2       .1uf", "  D1       1N4001",
         "  D2       1N4001", "  Vout    -12 vdc", "  Load     .5 amps", "", ""}},
-      {"fixed_positive_pass", false, fixed_record(12, 11, {15, 18}, "7812", "1N5400", "2N3791", "P"), 19,
+      {"fixed_positive_pass", false, fixed_record(12, 11, {15, 18}, "7812", "1N5400", "2N3791"), 19,
        {"  Input  15 to 18vdc", "  IC1      7812", "  C1       .1uf", "  C2       .1uf", "  D1       1N5400",
         "  D2       1N5400", "  Vout     12 vdc", "  Load     11 amps", "  R1       .6Ω", "  Q1       2N3791"}},
-      {"fixed_negative_pass", false, fixed_record(-5, 2, {-9, -12}, "7905", "1N5400", "2N3055", "N"), 19,
+      {"fixed_negative_pass", false, fixed_record(-5, 2, {-9, -12}, "7905", "1N5400", "2N3055"), 19,
        {"  Input  -9 to -12vdc", "  IC1      7905", "  C1       .1uf", "  C2       .1uf", "  D1       1N5400",
         "  D2       1N5400", "  Vout    -5 vdc", "  Load     2 amps", "  R1       .6Ω", "  Q1       2N3055"}},
       {"fixed_negative_sense", false,
-       with_sense(fixed_record(-15, 3, {-18, -24}, "7915", "1N5400", "2N3055", "N"), 2.2), 19,
+       with_sense(fixed_record(-15, 3, {-18, -24}, "7915", "1N5400", "2N3055"), 2.2), 19,
        {"  Input  -18 to -24vdc", "  IC1      7915", "  C1       .1uf", "  C2       .1uf", "  D1       1N5400",
         "  D2       1N5400", "  Vout    -15 vdc", "  Load     3 amps", "  R1       2.2Ω", "  Q1       2N3055"}},
       {"fixed_positive_sense_10", false,
-       with_sense(fixed_record(12, 3, {15, 18}, "7812", "1N5400", "2N3791", "P"), 10), 26,
+       with_sense(fixed_record(12, 3, {15, 18}, "7812", "1N5400", "2N3791"), 10), 26,
        {"  Load     3 amps", "  R1       10Ω", "  Q1       2N3791"}},
-      {"fixed_tiny_load", false, fixed_record(5, 1e-7f, {9, 12}, "78L05", "1N4001", "", "P"), 25,
+      {"fixed_tiny_load", false, fixed_record(5, 1e-7f, {9, 12}, "78L05", "1N4001", ""), 25,
        {"  Vout     5 vdc", "  Load     .0000001 amps", "", ""}},
       {"adjustable", true, adjustable_record(12, 1, "LM317T", "1N4001", "", 2500), 17,
        {"  Input    18 vdc", "  IC1      LM317T", "  R1       240 Ω", "  R2       2.5 KΩ", "  C1       .1uf",
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, PartsList, ::testing::ValuesIn(list_cases()),
                          [](const auto& variant) { return std::string(variant.param.name); });
 
 TEST(PartsListLook, TextIsYellowOnBlackAndNothingElseOfThePictureChanges) {
-  Stage stage(fixed_record(12, 11, {15, 18}, "7812", "1N5400", "2N3791", "P"), "{Enter}");
+  Stage stage(fixed_record(12, 11, {15, 18}, "7812", "1N5400", "2N3791"), "{Enter}");
   stage.draw(false);
   const std::vector<std::uint8_t> schematic = stage.screen.pixels();
   bool waited = false;
@@ -147,7 +147,7 @@ TEST(PartsListLook, RowsWithoutATransistorStayAsTheSchematicLeftThem) {
 
 TEST(PartsListLook, MenuReturnWritesNothingAndDoesNotWait) {
   for (bool adjustable : {false, true}) {
-    Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", "", "P"));  // no keys to read
+    Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", ""));  // no keys to read
     stage.record.menu_return = "TRUE";
     stage.screen.set_cursor(12, 32);
     stage.screen.print_text("COMPUTING VALUES", true);
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Table, R2Value,
 
 // The newline after Enter is on the last row: rows 1 to 29 move up one text row.
 TEST(PartsListPrompt, EnterScrollsThePictureUpOneRow) {
-  Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", "", "P"), "{Enter}");
+  Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", ""), "{Enter}");
   const Waiting waiting = run_result_picture(stage, false);
   ASSERT_EQ(waiting.rows.size(), 31u);
   const Screen& screen = stage.screen;
@@ -206,7 +206,7 @@ TEST(PartsListPrompt, EnterScrollsThePictureUpOneRow) {
 }
 
 TEST(PartsListPrompt, ACommaIsRefusedAndMovesThePictureFurther) {
-  Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", "", "P"), ",{Enter}{Enter}");
+  Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", ""), ",{Enter}{Enter}");
   const Waiting waiting = run_result_picture(stage, false);
   ASSERT_EQ(waiting.rows.size(), 31u);
   const Screen& screen = stage.screen;
@@ -228,7 +228,7 @@ TEST(PartsListPrompt, ACommaIsRefusedAndMovesThePictureFurther) {
 }
 
 TEST(PartsListPrompt, WhateverIsTypedOnlyEndsTheWait) {
-  Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", "", "P"), "M{Enter}");
+  Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", ""), "M{Enter}");
   const Waiting waiting = run_result_picture(stage, false);
   EXPECT_EQ(stage.host.entries, 1);
   EXPECT_TRUE(stage.host.keys.empty());

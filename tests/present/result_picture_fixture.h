@@ -27,8 +27,9 @@ struct Design {
 };
 
 inline DesignRecord fixed_record(float volts, float amps, InputRange range, std::string regulator,
-                                 std::string diode, std::string transistor, std::string polarity) {
+                                 std::string diode, std::string transistor) {
   DesignRecord record;
+  record.kind = volts < 0 ? DesignKind::negative : DesignKind::positive;
   record.output_voltage = volts;
   record.load_current = amps;
   record.input_range = range;
@@ -38,13 +39,13 @@ inline DesignRecord fixed_record(float volts, float amps, InputRange range, std:
     record.pass_transistor = true;
     record.transistor_part = std::move(transistor);
   }
-  record.polarity = std::move(polarity);
   return record;
 }
 
 inline DesignRecord adjustable_record(float volts, float amps, std::string regulator, std::string diode,
                                       std::string transistor, float r2_chosen) {
   DesignRecord record;
+  record.kind = DesignKind::adjustable;
   record.output_voltage = volts;
   record.load_current = amps;
   record.regulator_part = std::move(regulator);
@@ -65,10 +66,10 @@ inline void PrintTo(const Design& design, std::ostream* out) { *out << design.na
 // One design of each of the six pictures.
 inline std::vector<Design> six_designs() {
   return {
-      {"fixed-positive", false, fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", "", "P")},
-      {"fixed-positive-pass", false, fixed_record(12, 11, {15, 18}, "7812", "1N5400", "2N3791", "P")},
-      {"fixed-negative", false, fixed_record(-12, 0.5f, {-15, -18}, "7912", "1N4001", "", "N")},
-      {"fixed-negative-pass", false, fixed_record(-12, 2, {-15, -18}, "7912", "1N5400", "2N3055", "N")},
+      {"fixed-positive", false, fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", "")},
+      {"fixed-positive-pass", false, fixed_record(12, 11, {15, 18}, "7812", "1N5400", "2N3791")},
+      {"fixed-negative", false, fixed_record(-12, 0.5f, {-15, -18}, "7912", "1N4001", "")},
+      {"fixed-negative-pass", false, fixed_record(-12, 2, {-15, -18}, "7912", "1N5400", "2N3055")},
       {"adjustable", true, adjustable_record(12, 1, "LM317T", "1N4001", "", 2500)},
       {"adjustable-pass", true, adjustable_record(12, 2, "LM317T", "1N5400", "2N3791", 2500)},
   };

@@ -39,13 +39,13 @@ std::vector<Label> pass_labels(std::string_view resistor) {
 
 std::vector<LabelledVariant> variants() {
   return {
-      {"fixed_positive", false, fixed_record(12, 0.5f, {}, "7812", "1N4001", "", "P"),
+      {"fixed_positive", false, fixed_record(12, 0.5f, {}, "7812", "1N4001", ""),
        with(fixed_common, {{6, 43, "D1"}, {12, 12, "Rec/filtered"}, {13, 15, "Input"}})},
-      {"fixed_positive_pass", false, fixed_record(12, 11, {}, "7812", "1N5400", "2N3791", "P"),
+      {"fixed_positive_pass", false, fixed_record(12, 11, {}, "7812", "1N5400", "2N3791"),
        with(fixed_common, pass_labels("R1"))},
-      {"fixed_negative", false, fixed_record(-12, 0.5f, {}, "7912", "1N4001", "", "N"),
+      {"fixed_negative", false, fixed_record(-12, 0.5f, {}, "7912", "1N4001", ""),
        with(fixed_common, {{6, 43, "D1"}, {12, 12, "Rec/filtered"}, {13, 15, "Input"}})},
-      {"fixed_negative_pass", false, fixed_record(-12, 2, {}, "7912", "1N5400", "2N3055", "N"),
+      {"fixed_negative_pass", false, fixed_record(-12, 2, {}, "7912", "1N5400", "2N3055"),
        with(fixed_common, pass_labels("R1"))},
       {"adjustable", true, adjustable_record(12, 1, "LM317T", "1N4001", "", 2500),
        with(adjustable_common, {{6, 43, "D1"}, {12, 16, "Rec/Filtered"}, {13, 19, "Input"}})},

@@ -57,8 +57,8 @@ TEST(ComputeAdjustable, ChoosesThePartsByCurrentBand) {
     EXPECT_EQ(stage.record.diode_part, c.diode_part);
     EXPECT_EQ(stage.record.pass_transistor, c.pass_transistor);
     EXPECT_EQ(stage.record.transistor_part, c.pass_transistor ? "2N3791" : "");
-    // The fixed designs' fields stay as the reset left them.
-    EXPECT_EQ(stage.record.polarity, "");
+    EXPECT_EQ(stage.record.kind, DesignKind::adjustable);
+    // The fixed designs' range stays as the reset left it.
     EXPECT_FALSE(stage.record.input_range);
   }
 }

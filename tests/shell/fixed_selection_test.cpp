@@ -35,18 +35,19 @@ struct Stage {
 };
 
 void expect_selection(void (*select)(DesignContext&), const SelectionCase& c, const char* transistor,
-                      const char* polarity) {
+                      DesignKind kind) {
   SCOPED_TRACE(::testing::Message() << c.output_voltage << " V at " << c.load_current << " A");
   Stage stage;
   stage.record.output_voltage = c.output_voltage;
   stage.record.load_current = c.load_current;
+  stage.record.kind = DesignKind::adjustable;  // so that the selection's own kind shows
   select(stage.context);
   EXPECT_EQ(input_range_text(stage.record.input_range), c.input_range);
   EXPECT_EQ(stage.record.regulator_part, c.regulator_part);
   EXPECT_EQ(stage.record.diode_part, c.diode_part);
   EXPECT_EQ(stage.record.pass_transistor, c.pass_transistor);
   EXPECT_EQ(stage.record.transistor_part, c.pass_transistor ? transistor : "");
-  EXPECT_EQ(stage.record.polarity, polarity);
+  EXPECT_EQ(stage.record.kind, kind);
   EXPECT_EQ(stage.record.input_voltage, 0.0f);
   EXPECT_EQ(stage.record.r2_chosen, 0.0f);
 }
@@ -101,7 +102,7 @@ TEST(SelectFixedPositive, ChoosesTheFirstBandCoveringTheCurrent) {
       {24, 3, "28 to 30vdc", "7824", "1N5400", true},
       {24, 11, "28 to 30vdc", "7824", "1N5400", true},
   };
-  for (const SelectionCase& c : cases) expect_selection(select_fixed_positive, c, "2N3791", "P");
+  for (const SelectionCase& c : cases) expect_selection(select_fixed_positive, c, "2N3791", DesignKind::positive);
 }
 
 TEST(SelectFixedNegative, ChoosesTheFirstBandCoveringTheCurrent) {
@@ -128,7 +129,7 @@ TEST(SelectFixedNegative, ChoosesTheFirstBandCoveringTheCurrent) {
       {-24, 3, "-28 to -30vdc", "7924", "1N4001", true},
       {-24, 16, "-28 to -30vdc", "7924", "1N4001", true},
   };
-  for (const SelectionCase& c : cases) expect_selection(select_fixed_negative, c, "2N3055", "N");
+  for (const SelectionCase& c : cases) expect_selection(select_fixed_negative, c, "2N3055", DesignKind::negative);
 }
 
 TEST(SelectFixed, ShowsTheComputingNoticeOnABlueScreen) {
@@ -167,7 +168,7 @@ TEST(SelectFixed, AMenuReturnShowsTheNoticeAndChangesNothing) {
     EXPECT_EQ(r.diode_part, "");
     EXPECT_FALSE(r.pass_transistor);
     EXPECT_EQ(r.transistor_part, "");
-    EXPECT_EQ(r.polarity, "");
+    EXPECT_EQ(r.kind, DesignRecord{}.kind);
     EXPECT_EQ(r.menu_return, "TRUE");
   }
 }

@@ -129,7 +129,7 @@ TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
   record.diode_part = "1N5400";
   record.pass_transistor = true;
   record.transistor_part = "2N3791";
-  record.polarity = "P";
+  record.kind = DesignKind::negative;
   record.menu_return = "TRUE";
   record.input_voltage = 18;
   record.r2_exact = 2064;
@@ -143,9 +143,10 @@ TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
   EXPECT_EQ(record.input_voltage, 0.0f);
   EXPECT_EQ(record.r2_exact, 0.0f);
   EXPECT_EQ(record.r2_chosen, 0.0f);
+  EXPECT_EQ(record.kind, fresh.kind);
   EXPECT_FALSE(record.input_range);
   for (const std::string* text : {&record.regulator_part, &record.diode_part,
-                                  &record.transistor_part, &record.polarity, &record.menu_return, &selection}) {
+                                  &record.transistor_part, &record.menu_return, &selection}) {
     EXPECT_TRUE(text->empty()) << *text;
   }
 }
