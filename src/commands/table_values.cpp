@@ -1,8 +1,6 @@
 #include "commands/table_values.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "commands/command_arguments.h"
 #include "design/potentiometer_table.h"
@@ -72,16 +70,6 @@ TableValues parse_table_values(std::string_view text) {
   }
   if (result.values.empty()) result.error = "it holds no values";
   return result;
-}
-
-std::string encode_table(const std::vector<double>& values) {
-  std::string bytes;
-  bytes.reserve(values.size() * 8);
-  for (const double value : values) {
-    auto bits = std::bit_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i, bits >>= 8) bytes.push_back(static_cast<char>(bits & 0xff));
-  }
-  return bytes;
 }
 
 }  // namespace qn

@@ -4,11 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qn {
+#include "design/potentiometer_table.h"
 
-// The most records a table the table command writes or shows may hold: far
-// more than any series of potentiometers, little enough to list.
-inline constexpr std::size_t most_table_values = 1 << 20;
+namespace qn {
 
 // A list of potentiometer values as a person writes it: one value in ohms a
 // line, with k or M for kilo- and megohms ("4.7k", "2M"), '#' starting a
@@ -22,8 +20,5 @@ struct TableValues {
 };
 
 TableValues parse_table_values(std::string_view text);
-
-// The values as the table file holds them: 8-byte little-endian doubles.
-std::string encode_table(const std::vector<double>& values);
 
 }  // namespace qn

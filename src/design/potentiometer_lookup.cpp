@@ -66,8 +66,8 @@ std::string potentiometer_trouble_message(PotentiometerTrouble trouble, const st
     case PotentiometerTrouble::unreadable: return named + " cannot be read: " + std::string(detail);
     case PotentiometerTrouble::empty: return named + " is empty: it holds no values (" + make + ")";
     case PotentiometerTrouble::no_value_above_r2:
-      return named + " holds no value above R2 = " + std::string(detail) + " ohms (see quarnelis table show; " +
-             make + ")";
+      return named + " holds no value above R2 = " + std::string(detail) + " ohms (see quarnelis table show; " + make +
+             ")";
   }
   return {};
 }

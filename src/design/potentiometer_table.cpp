@@ -212,6 +212,27 @@ TableSearch search_potentiometer_table(const std::filesystem::path& path, bool c
 
 namespace qn {
 
+std::string encode_table(const std::vector<double>& values) {
+  std::string bytes;
+  bytes.reserve(values.size() * table_record_size);
+  for (const double value : values) {
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    for (std::size_t i = 0; i < table_record_size; ++i, bits >>= 8) bytes.push_back(static_cast<char>(bits & 0xff));
+  }
+  return bytes;
+}
+
+std::vector<double> decode_table(std::string_view bytes) {
+  std::vector<double> values;
+  values.reserve((bytes.size() + table_record_size - 1) / table_record_size);
+  for (std::size_t at = 0; at < bytes.size(); at += table_record_size) {
+    unsigned char record[table_record_size] = {};
+    std::memcpy(record, bytes.data() + at, std::min(table_record_size, bytes.size() - at));
+    values.push_back(record_double(record));
+  }
+  return values;
+}
+
 TableContents read_potentiometer_table(const std::filesystem::path& path, std::size_t max_records) {
   TableContents contents;
   const auto refuse = [&](std::string problem) {
@@ -234,7 +255,7 @@ TableContents read_potentiometer_table(const std::filesystem::path& path, std::s
     contents.too_long = true;
     return contents;
   }
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(records) * record_size, 0);
+  std::string bytes(static_cast<std::size_t>(records) * record_size, '\0');
   std::size_t held = 0;
   while (held < contents.size_bytes) {
     const ssize_t got = ::read(table.get(), bytes.data() + held, static_cast<std::size_t>(contents.size_bytes) - held);
@@ -245,10 +266,8 @@ TableContents read_potentiometer_table(const std::filesystem::path& path, std::s
     if (got == 0) break;  // it got shorter while we read: its end is here
     held += static_cast<std::size_t>(got);
   }
-  const std::size_t whole = (held + record_size - 1) / record_size;
   contents.last_padded = held % record_size != 0;
-  contents.values.reserve(whole);
-  for (std::size_t i = 0; i < whole; ++i) contents.values.push_back(record_double(bytes.data() + i * record_size));
+  contents.values = decode_table(std::string_view(bytes).substr(0, held));
   return contents;
 }
 

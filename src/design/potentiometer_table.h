@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qn {
@@ -50,6 +52,18 @@ TableSearch search_potentiometer_table(const std::filesystem::path& path, bool c
 }  // namespace qn
 
 namespace qn {
+
+// The most records a table may hold: far more than any series of
+// potentiometers, little enough to list. The table command writes none
+// larger and shows none larger.
+inline constexpr std::size_t most_table_values = 1 << 20;
+
+// The table file's bytes for `values`: each an 8-byte little-endian double, in order.
+std::string encode_table(const std::vector<double>& values);
+
+// The records those bytes hold, as the search reads them: a last record cut
+// short is padded with zero bytes.
+std::vector<double> decode_table(std::string_view bytes);
 
 // Every record of a table, for showing it: read as the search reads them
 // (a last record cut short is padded with zero bytes), from a regular file

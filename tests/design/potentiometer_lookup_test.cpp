@@ -25,8 +25,11 @@ struct LookupCase {
 
 TEST(LookUpPotentiometer, NamesEachTroubleOnce) {
   const LookupCase cases[] = {
-      {"a value above R2", [](const auto& c) { c.write_bytes(table_bytes({500, 1000})); }, MissingTable::refuse,
-       PotentiometerTrouble::none},
+      {"a value above R2",
+       [](const auto& c) {
+         c.write_bytes(table_bytes({500, 1000}));
+       },
+       MissingTable::refuse, PotentiometerTrouble::none},
       {"no KALDORIN directory", [](const auto&) {}, MissingTable::create, PotentiometerTrouble::path_not_found},
       {"KALDORIN a file", [](const auto& c) { c.write_bytes({}, ".", "KALDORIN"); }, MissingTable::create,
        PotentiometerTrouble::path_not_found},
@@ -34,12 +37,18 @@ TEST(LookUpPotentiometer, NamesEachTroubleOnce) {
        PotentiometerTrouble::missing_table},
       {"no table, made empty", [](const auto& c) { c.directory(); }, MissingTable::create, PotentiometerTrouble::empty},
       {"an empty table", [](const auto& c) { c.write_bytes({}); }, MissingTable::refuse, PotentiometerTrouble::empty},
-      {"every value below R2", [](const auto& c) { c.write_bytes(table_bytes({100, 700})); }, MissingTable::refuse,
-       PotentiometerTrouble::no_value_above_r2},
-      {"a record that is no value", [](const auto& c) { c.write_bytes(table_bytes({100, -1, 1000})); },
+      {"every value below R2",
+       [](const auto& c) {
+         c.write_bytes(table_bytes({100, 700}));
+       },
+       MissingTable::refuse, PotentiometerTrouble::no_value_above_r2},
+      {"a record that is no value",
+       [](const auto& c) {
+         c.write_bytes(table_bytes({100, -1, 1000}));
+       },
        MissingTable::refuse, PotentiometerTrouble::unreadable},
-      {"a directory for the table", [](const auto& c) { c.directory("KALDORIN/POTARRAY.DAT"); },
-       MissingTable::create, PotentiometerTrouble::unreadable},
+      {"a directory for the table", [](const auto& c) { c.directory("KALDORIN/POTARRAY.DAT"); }, MissingTable::create,
+       PotentiometerTrouble::unreadable},
   };
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.name);
