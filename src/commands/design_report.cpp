@@ -240,7 +240,7 @@ std::string suggestions_text(const DesignRequest& request, const StageSearch& se
     out += supply.substr(first_line, supply.find("\n\nRectifier") - first_line);
     out += "\n  Parts        ";
     bool first = true;
-    for (const PartsListRow& row : stage_parts_rows(stage.record, stage.model, request.kind == DesignKind::adjustable)) {
+    for (const PartsListRow& row : stage_parts_rows(stage.record, stage.model)) {
       const std::string label = cp437_to_utf8(row.label);
       if (label == "Vout" || label == "Load" || label == "Input") continue;
       out += (first ? "" : ", ") + label + " " + cp437_to_utf8(row.value);
@@ -264,8 +264,7 @@ std::string design_report_text(const DesignRequest& request, const DesignOutcome
   const Assumptions& a = request.assumptions;
   std::string out = std::string(names_of(request.kind).title) + ", " + plain(request.vout) + " V, " +
                     plain(request.iload) + " A\n\n" + supply_text(request, outcome.model) + "\nParts list\n";
-  for (const PartsListRow& row :
-       stage_parts_rows(outcome.record, outcome.model, request.kind == DesignKind::adjustable)) {
+  for (const PartsListRow& row : stage_parts_rows(outcome.record, outcome.model)) {
     out += "  " + padded(cp437_to_utf8(row.label), 7) + cp437_to_utf8(row.value) + "\n";
   }
   if (const std::string left_out = picture_leaves_out(outcome.record, outcome.model);
@@ -327,7 +326,7 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
     report["input_range"] = input_range_text(record.input_range);
   }
   Json parts = Json::array();
-  for (const PartsListRow& row : stage_parts_rows(record, outcome.model, request.kind == DesignKind::adjustable)) {
+  for (const PartsListRow& row : stage_parts_rows(record, outcome.model)) {
     parts.push_back({{"label", cp437_to_utf8(row.label)}, {"value", cp437_to_utf8(row.value)}});
   }
   report["parts_list"] = parts;

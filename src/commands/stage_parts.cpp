@@ -4,8 +4,8 @@
 
 namespace qn {
 
-std::vector<PartsListRow> stage_parts_rows(const DesignRecord& record, const DesignModel& model, bool adjustable) {
-  std::vector<PartsListRow> rows = parts_list_rows(record, adjustable);
+std::vector<PartsListRow> stage_parts_rows(const DesignRecord& record, const DesignModel& model) {
+  std::vector<PartsListRow> rows = parts_list_rows(record);
   if (model.transistor_count == 2) {
     const std::optional<double> rating = resistor_rating_w(model.emitter_w);
     char value[80];

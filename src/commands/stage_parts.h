@@ -12,7 +12,7 @@ namespace qn {
 // The parts list of a stage as the command reports it: the result screen's
 // rows (code page 437), and with two pass transistors in parallel a row for
 // the resistor in each one's emitter, which the screen has no row for.
-std::vector<PartsListRow> stage_parts_rows(const DesignRecord& record, const DesignModel& model, bool adjustable);
+std::vector<PartsListRow> stage_parts_rows(const DesignRecord& record, const DesignModel& model);
 
 // What the result picture leaves out of a stage it draws: the screen draws
 // one Q1, so two in parallel are drawn as one, without their emitter

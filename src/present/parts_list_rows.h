@@ -18,8 +18,8 @@ struct PartsListRow {
 // "-9 to -12vdc"; empty when the record has none.
 std::string input_range_text(const std::optional<InputRange>& range);
 
-// The rows of the fixed or the adjustable parts list, top to bottom, for a
-// design that was not abandoned.
-std::vector<PartsListRow> parts_list_rows(const DesignRecord& record, bool adjustable);
+// The rows of the record's design's parts list, top to bottom, for a design
+// that was not abandoned.
+std::vector<PartsListRow> parts_list_rows(const DesignRecord& record);
 
 }  // namespace qn

@@ -224,8 +224,8 @@ std::string input_range_text(const std::optional<InputRange>& range) {
   return buffer;
 }
 
-std::vector<PartsListRow> parts_list_rows(const DesignRecord& record, bool adjustable) {
-  return adjustable ? rows_of(record, adjustable_parts_list) : rows_of(record, fixed_parts_list);
+std::vector<PartsListRow> parts_list_rows(const DesignRecord& record) {
+  return record.kind == DesignKind::adjustable ? rows_of(record, adjustable_parts_list) : rows_of(record, fixed_parts_list);
 }
 
 void print_parts_list_fixed(DesignContext& context) { print_parts_list(context, fixed_parts_list); }

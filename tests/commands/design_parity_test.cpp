@@ -142,7 +142,7 @@ TEST(DesignParity, TheCommandMakesTheInteractiveDesign) {
     EXPECT_EQ(made.r2_exact, expected.r2_exact);
     EXPECT_EQ(made.r2_chosen, expected.r2_chosen);
 
-    const auto rows = parts_list_rows(made, design.kind == DesignKind::adjustable);
+    const auto rows = parts_list_rows(made);
     ASSERT_EQ(rows.size(), interactive.rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(cp437_to_utf8(rows[i].label), cp437_to_utf8(interactive.rows[i].label));
