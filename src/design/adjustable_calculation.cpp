@@ -1,6 +1,7 @@
 #include <array>
 
 #include "design/calculations.h"
+#include "design/lm317.h"
 #include "design/nearest_single.h"
 #include "design/selection_table.h"
 
@@ -17,9 +18,6 @@ constexpr std::array<PartsChoice, 3> adjustable_table{{
     {above, 1.5f, "LM317T", "1N5400", needed},
 }};
 
-constexpr double r1_ohms = 240;
-constexpr double reference_volts = 1.25;
-
 }  // namespace
 
 void compute_adjustable_values(DesignRecord& record) {
@@ -31,9 +29,9 @@ void compute_adjustable_values(DesignRecord& record) {
     }
   }
   record.input_voltage = record.output_voltage + 6.0f;
-  // Vout = 1.25 (1 + R2 / R1): the ratio is rounded to single precision before it is scaled.
-  const float ratio = nearest_single(record.output_voltage / reference_volts - 1.0);
-  record.r2_exact = nearest_single(ratio * r1_ohms);
+  // Vout = Vref (1 + R2 / R1): the ratio is rounded to single precision before it is scaled.
+  const float ratio = nearest_single(record.output_voltage / lm317_vref_typical - 1.0);
+  record.r2_exact = nearest_single(ratio * lm317_r1_ohms);
 }
 
 }  // namespace qn

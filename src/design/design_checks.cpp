@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/readable_number.h"
+#include "design/lm317.h"
 #include "design/resistor_series.h"
 
 namespace qn {
@@ -477,17 +478,18 @@ CheckResult minimum_load(const DesignModel& m) {
   const double drawn = lm317_vref_typical / lm317_r1_ohms;
   const double limit = m.regulator->min_load_a.value_or(0);
   CheckResult check{"minimum-load", grade_at_least(drawn, limit, 0.0035), {}, {{"value_a", drawn}, {"limit_a", limit}}};
-  const std::string draws = "R1 = 240 \u03a9 draws " + figure(drawn * 1000) + " mA; the " +
+  const std::string draws = "R1 = " + part_ohms(lm317_r1_ohms) + " draws " + figure(drawn * 1000) + " mA; the " +
                             std::string(m.regulator->part) + " may need up to " + rated(limit * 1000) + " mA";
   if (check.status == pass) check.summary = draws;
   if (check.status != pass) {
     check.summary =
-        draws + ": with no load the output can rise; use R1 = 120 \u03a9 (and R2 halved) or a load resistor";
+        draws + ": with no load the output can rise; use R1 = " + part_ohms(lm317_r1_ohms / 2) +
+        " (and R2 halved) or a load resistor";
   }
   return check;
 }
 
-// The output of an LM317 set by R2 against R1 = 240 ohms.
+// The output of an LM317 set by R2 against R1.
 double adjustable_output(double r2_ohms) {
   return lm317_vref_typical * (1 + r2_ohms / lm317_r1_ohms) + lm317_iadj_typical * r2_ohms;
 }
@@ -497,11 +499,13 @@ CheckResult pot_reach(const DesignModel& m, const DesignRecord& record, const As
   const double pot = record.r2_chosen;
   const double top = std::min(adjustable_output(pot), m.vtrough - m.regulator->dropout_v.value - m.sense_v);
   CheckResult check{"pot-reach", pass, {}, {{"needed_ohm", needed}, {"top_v", top}}};
-  const std::string reach = "needs " + ohms(needed) + " for a reference as low as 1.20 V; the " + part_ohms(pot) +
+  const std::string reach = "needs " + ohms(needed) + " for a reference as low as " + volts(lm317_vref_minimum) +
+                            "; the " + part_ohms(pot) +
                             " potentiometer reaches " + volts(top);
   if (m.vout < lm317_vref_typical) {
     check.status = warn;
-    check.summary = volts(m.vout) + " is below the 1.25 V reference: the output cannot be set that low; expect 1.25 V";
+    check.summary = volts(m.vout) + " is below the " + volts(lm317_vref_typical) +
+                    " reference: the output cannot be set that low; expect " + volts(lm317_vref_typical);
   } else if (pot * (1 - a.pot_tolerance) >= needed) {
     check.summary = reach + ", even at its tolerance's low end";
   } else if (pot >= needed) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "design/lm317.h"
 #include "design/resistor_series.h"
 
 namespace qn {

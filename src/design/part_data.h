@@ -103,10 +103,4 @@ std::span<const BridgeData> bridges();
 // the last point, hfe_last × I_last / Ic) above the last.
 double minimum_gain(const TransistorData& transistor, double collector_a);
 
-// The LM317 family's reference and adjustment-pin current.
-inline constexpr double lm317_vref_typical = 1.25;
-inline constexpr double lm317_vref_minimum = 1.20;
-inline constexpr double lm317_iadj_typical = 50e-6;
-inline constexpr double lm317_r1_ohms = 240;
-
 }  // namespace qn

@@ -7,6 +7,8 @@
 #include <optional>
 #include <thread>
 
+#include "design/lm317.h"
+
 namespace qn {
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "design/lm317.h"
 #include "netlist/device_models.h"
 #include "netlist/simulated_waveform.h"
 

@@ -1,6 +1,7 @@
 // Designs simulated in ngspice at three mains levels, held against the solved
 // supply: the input trough where the stage regulates, and no design the
 // checks let through dropping out at low mains.
+#include "design/lm317.h"
 #include "netlist/design_simulation.h"
 
 #include <gtest/gtest.h>
