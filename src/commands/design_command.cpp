@@ -172,7 +172,7 @@ int run_design_command(const std::vector<std::string>& arguments,
     std::vector<OutputFile> outputs;
     if (request.picture) {
       outputs.push_back({*request.picture, [&](std::FILE* file) {
-                           write_result_picture(request.kind, outcome.record, file, *request.picture);
+                           write_result_picture(outcome.record, file, *request.picture);
                          }});
     }
     if (request.spice && *request.spice != "-") outputs.push_back(OutputFile::holding(*request.spice, netlist));

@@ -43,13 +43,12 @@ class WaitingPictureHost : public Host {
 
 }  // namespace
 
-void write_result_picture(DesignKind kind, const DesignRecord& record, std::FILE* file,
-                          const std::filesystem::path& name) {
+void write_result_picture(const DesignRecord& record, std::FILE* file, const std::filesystem::path& name) {
   WaitingPictureHost host(file, name);
   Screen screen(host);
   DesignRecord drawn = record;
   DesignContext context{screen, drawn, {}};
-  if (kind == DesignKind::adjustable) {
+  if (record.kind == DesignKind::adjustable) {
     draw_adjustable_schematic(context);
     print_parts_list_adjustable(context);
   } else {

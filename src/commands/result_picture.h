@@ -11,7 +11,6 @@ namespace qn {
 // `file` as a PNG: the schematic and parts list drawn by the interactive
 // program's own stages. `name` is for the messages. Throws
 // std::runtime_error when it cannot be written.
-void write_result_picture(DesignKind kind, const DesignRecord& record, std::FILE* file,
-                          const std::filesystem::path& name);
+void write_result_picture(const DesignRecord& record, std::FILE* file, const std::filesystem::path& name);
 
 }  // namespace qn

@@ -17,10 +17,10 @@ std::string first_clause(const std::string& summary) {
 
 }  // namespace
 
-std::string result_verdict_line(DesignKind kind, const DesignRecord& record) {
+std::string result_verdict_line(const DesignRecord& record) {
   try {
     const Assumptions assumptions;
-    const DesignModel model = model_design(kind, record, assumptions);
+    const DesignModel model = model_design(record.kind, record, assumptions);
     const std::vector<CheckResult> checks = check_design(model, record, assumptions);
     const CheckStatus verdict = overall_verdict(checks);
     std::string line = "checks: " + std::string(check_status_name(verdict));
@@ -30,7 +30,7 @@ std::string result_verdict_line(DesignKind kind, const DesignRecord& record) {
         break;
       }
     }
-    return line + " (quarnelis design " + design_kind_name(kind) + " --vout " + shortest_decimal(record.output_voltage) +
+    return line + " (quarnelis design " + design_kind_name(record.kind) + " --vout " + shortest_decimal(record.output_voltage) +
            " --iload " + shortest_decimal(record.load_current) + ")";
   } catch (const std::exception&) {
     return {};

@@ -21,22 +21,21 @@ struct DesignStages {
   Stage calculation;
   Stage schematic;
   Stage parts_list;
-  DesignKind kind;
 };
 
 constexpr DesignStages fixed_positive{enter_positive_parameters, select_fixed_positive, draw_fixed_schematic,
-                                      print_parts_list_fixed, DesignKind::positive};
+                                      print_parts_list_fixed};
 constexpr DesignStages fixed_negative{enter_negative_parameters, select_fixed_negative, draw_fixed_schematic,
-                                      print_parts_list_fixed, DesignKind::negative};
+                                      print_parts_list_fixed};
 constexpr DesignStages adjustable{enter_adjustable_parameters, compute_adjustable, draw_adjustable_schematic,
-                                  print_parts_list_adjustable, DesignKind::adjustable};
+                                  print_parts_list_adjustable};
 
 void run_design(DesignContext& context, const DesignStages& stages) {
   stages.entry(context);
   stages.calculation(context);
   // The checks' verdict goes beside the result while it is shown, never onto it.
   const bool drawn = !context.record.menu_return_requested();
-  if (drawn) context.screen.describe(result_verdict_line(stages.kind, context.record));
+  if (drawn) context.screen.describe(result_verdict_line(context.record));
   stages.schematic(context);
   stages.parts_list(context);
   if (drawn) context.screen.describe("");
