@@ -20,6 +20,7 @@
 
 #include "commands/design_command_fixture.h"
 #include "support/child_process.h"
+#include "support/svg_reader.h"
 
 namespace qn {
 namespace {
@@ -264,9 +265,7 @@ TEST_F(SweepCommand, TheMapIsWrittenAsItsNameSays) {
   ASSERT_NE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()), 0) << image.message;
   EXPECT_GT(image.width, 600u);
   png_image_free(&image);  // begun and not finished: what libpng holds is given back here
-  const std::string command = "python3 -c 'import sys, xml.etree.ElementTree as t; r = t.parse(sys.argv[1]).getroot(); "
-                              "sys.exit(0 if r.tag.endswith(\"svg\") else 1)' '" + svg.string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(testing::xml_reader_takes_svg(svg));
   // Nothing of the map's temporary is left beside it.
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path())) ++entries;

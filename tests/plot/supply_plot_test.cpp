@@ -13,6 +13,7 @@
 
 #include "design/calculations.h"
 #include "support/temporary_directory.h"
+#include "support/svg_reader.h"
 
 namespace qn {
 namespace {
@@ -226,14 +227,7 @@ TEST(SupplyPlot, ThePngIsAPictureLibpngReads) {
 TEST(SupplyPlot, TheSvgIsWellFormedXml) {
   const std::string bytes = render_plot(plot_with_simulation(CheckStatus::warn), PlotFormat::svg);
   EXPECT_NE(bytes.find("<svg"), std::string::npos);
-  const testing::TemporaryDirectory scratch;
-  const std::filesystem::path file = scratch.path() / "plot.svg";
-  std::ofstream(file, std::ios::binary) << bytes;
-  // Python's XML parser, a reader that owes nothing to cairo.
-  const std::string command = "python3 -c 'import sys, xml.etree.ElementTree as t; r = t.parse(sys.argv[1]).getroot(); "
-                              "sys.exit(0 if r.tag.endswith(\"svg\") and r.get(\"width\") else 1)' '" +
-                              file.string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(testing::xml_reader_takes_svg_text(bytes));
 }
 
 }  // namespace

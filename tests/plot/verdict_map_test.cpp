@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "support/temporary_directory.h"
+#include "support/svg_reader.h"
 
 namespace qn {
 namespace {
@@ -113,14 +114,7 @@ TEST(VerdictMap, ThePngShowsTheVerdictsColoursWhereTheCellsAre) {
 }
 
 TEST(VerdictMap, TheSvgIsWellFormedXmlWithTheLabels) {
-  const std::string bytes = render_verdict_map(family(20, 10), PlotFormat::svg);
-  const testing::TemporaryDirectory scratch;
-  const std::filesystem::path file = scratch.path() / "map.svg";
-  std::ofstream(file, std::ios::binary) << bytes;
-  const std::string command = "python3 -c 'import sys, xml.etree.ElementTree as t; r = t.parse(sys.argv[1]).getroot(); "
-                              "sys.exit(0 if r.tag.endswith(\"svg\") and r.get(\"width\") else 1)' '" +
-                              file.string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(testing::xml_reader_takes_svg_text(render_verdict_map(family(20, 10), PlotFormat::svg)));
 }
 
 }  // namespace
