@@ -15,7 +15,7 @@
 #include "commands/commands.h"
 #include "commands/design_request.h"
 #include "commands/design_run.h"
-#include "commands/map_rendering.h"
+#include "commands/plot_rendering.h"
 #include "commands/ordered_work.h"
 #include "commands/quoted_value.h"
 #include "commands/standard_output.h"
