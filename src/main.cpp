@@ -11,6 +11,7 @@
 #include "commands/command_status.h"
 #include "commands/commands.h"
 #include "commands/printable_text.h"
+#include "base/expected.h"
 #include "present/design_context.h"
 #include "base/broken_pipe_as_error.h"
 #include "host/command_line.h"
@@ -23,6 +24,31 @@
 #include "shell/run_program.h"
 
 namespace {
+
+// Runs `work`, which returns the status to end with, and answers whatever it
+// throws: a ProgramEnd with its own status and message, a snapshot that could
+// not be written with 4, and every other failure with 70. Nothing gets past.
+template <class Work>
+qn::Expected<int> contained(Work&& work) noexcept {
+  using namespace qn;
+  try {
+    try {
+      return work();
+    } catch (const ProgramEnd& end) {
+      return Failure{end.status, end.message};
+    } catch (const SnapshotFailed& error) {
+      return Failure{exit_status::output_not_written, error.what()};
+    } catch (const std::bad_alloc&) {
+      return Failure{exit_status::internal_failure, "out of memory"};
+    } catch (const std::exception& error) {
+      return Failure{exit_status::internal_failure, std::string("stopped by an unexpected failure: ") + error.what()};
+    } catch (...) {
+      return Failure{exit_status::internal_failure, "stopped by an unexpected failure"};
+    }
+  } catch (...) {  // no memory left even for the message
+    return Failure{exit_status::internal_failure, {}};
+  }
+}
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "quarnelis: %s\n", qn::printable_text(message).c_str());
@@ -74,18 +100,16 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "quarnelis: %s\n", printable_text(*made).c_str());
       }
     }
-    try {
+    const Expected<int> ran = contained([&] {
       if (command == "design") return run_design_command(arguments, default_drive_c(environment));
       if (command == "sweep") return run_sweep_command(arguments, default_drive_c(environment));
       return run_table_command(arguments, default_drive_c(environment));
-    } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "quarnelis %s: out of memory\n", command.c_str());
-      return exit_status::internal_failure;
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "quarnelis %s: stopped by an unexpected failure: %s\n", command.c_str(),
-                   printable_text(error.what()).c_str());
-      return exit_status::internal_failure;
+    });
+    if (ran) return *ran;
+    if (!ran.failure().message.empty()) {
+      std::fprintf(stderr, "quarnelis %s: %s\n", command.c_str(), printable_text(ran.failure().message).c_str());
     }
+    return ran.failure().status;
   }
   if (!parsed.options) return usage_error(parsed.error);
   const Options& options = *parsed.options;
@@ -125,31 +149,20 @@ int run(int argc, char** argv) {
   if (const auto made = provide_default_drive_c(environment, std::vector<std::string>(argv + 1, argv + argc))) {
     messages.push_back(*made);
   }
-  try {
+  const auto end_with = [&](const Expected<int>& ended) {
+    if (ended) return;
+    status = ended.failure().status;
+    if (!ended.failure().message.empty()) messages.push_back(ended.failure().message);
+  };
+  end_with(contained([&] {
     run_program(context);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-    if (!end.message.empty()) messages.push_back(end.message);
-  } catch (const SnapshotFailed& error) {
-    messages.push_back(error.what());
-    status = exit_status::output_not_written;
-  } catch (const std::bad_alloc&) {
-    messages.push_back("out of memory");
-    status = exit_status::internal_failure;
-  } catch (const std::exception& error) {
-    messages.push_back(std::string("stopped by an unexpected failure: ") + error.what());
-    status = exit_status::internal_failure;
-  }
+    return exit_status::ok;
+  }));
   if (recorder && status != exit_status::output_not_written) {
-    try {
+    end_with(contained([&] {
       recorder->take(screen, "end", status);
-    } catch (const SnapshotFailed& error) {
-      messages.push_back(error.what());
-      status = exit_status::output_not_written;
-    } catch (const std::bad_alloc&) {
-      messages.push_back("out of memory");
-      status = exit_status::internal_failure;
-    }
+      return exit_status::ok;
+    }));
   }
   if (shown) shown->restore();
   // Each result's verdict again, where it stays once the screen has gone: a
@@ -170,18 +183,10 @@ int run(int argc, char** argv) {
 // Whatever escapes the run is answered here, once the display has been put
 // back by the destructors on the way out: nothing ends the process unexplained.
 int main(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const qn::ProgramEnd& end) {
-    if (!end.message.empty()) std::fprintf(stderr, "quarnelis: %s\n", qn::printable_text(end.message).c_str());
-    return end.status;
-  } catch (const std::bad_alloc&) {
-    std::fputs("quarnelis: out of memory\n", stderr);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "quarnelis: stopped by an unexpected failure: %s\n",
-                 qn::printable_text(error.what()).c_str());
-  } catch (...) {
-    std::fputs("quarnelis: stopped by an unexpected failure\n", stderr);
+  const qn::Expected<int> ran = contained([&] { return run(argc, argv); });
+  if (ran) return *ran;
+  if (!ran.failure().message.empty()) {
+    std::fprintf(stderr, "quarnelis: %s\n", qn::printable_text(ran.failure().message).c_str());
   }
-  return qn::exit_status::internal_failure;
+  return ran.failure().status;
 }
