@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/row_deflate.h"
+
 namespace qn {
 namespace {
 
@@ -44,40 +46,44 @@ void append_png(png_structp png, png_bytep data, png_size_t length) {
 
 // The drawn surface as a PNG. Not cairo's own writer: that compresses at
 // zlib's default level with every filter tried, which took most of the
-// plot's time; a line drawing on white shrinks as well unfiltered at level 1
-// (60 KB against 62 KB for the 12 V design), in a fraction of it.
+// plot's time. The rows go unfiltered to ISA-L's fastest level, as the
+// screen pictures' do: a line drawing on white shrinks about as well so,
+// in a fraction of zlib's time even at its level 1.
 void write_png(cairo_surface_t* surface, std::string& bytes) {
   cairo_surface_flush(surface);
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  if (!data) throw std::runtime_error("cairo: the image has no pixels");
+  if (!data || width <= 0 || height <= 0) throw std::runtime_error("cairo: the image has no pixels");
+  const auto columns = static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> image_data;
+  try {
+    image_data = deflate_rows(columns * 3, static_cast<std::size_t>(height), [&](std::size_t y, std::uint8_t* row) {
+      // CAIRO_FORMAT_RGB24: one native 32-bit word a pixel, x R G B from the top.
+      const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (std::size_t x = 0; x < columns; ++x, row += 3) {
+        const std::uint32_t p = pixels[x];
+        row[0] = static_cast<std::uint8_t>(p >> 16);
+        row[1] = static_cast<std::uint8_t>(p >> 8);
+        row[2] = static_cast<std::uint8_t>(p);
+      }
+    });
+  } catch (const std::invalid_argument& error) {
+    throw std::runtime_error(std::string("the picture: ") + error.what());
+  }
   std::string error;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   const bool written = [&] {
     if (!png || !info) return false;
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &bytes, append_png, nullptr);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-      // CAIRO_FORMAT_RGB24: one native 32-bit word a pixel, x R G B from the top.
-      const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = pixels[x];
-        row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(p >> 16);
-        row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
-        row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), image_data.data(), image_data.size());
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
   }();
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
