@@ -28,7 +28,7 @@ void BM_DesignAndChecks(benchmark::State& state) {
   const qn::Assumptions assumptions;
   const qn::DesignRecord record = designed_fixed_positive(12, 0.5f);
   for (auto _ : state) {
-    const qn::DesignModel model = qn::model_design(qn::DesignKind::positive, record, assumptions);
+    const qn::DesignModel model = qn::model_design(record, assumptions);
     benchmark::DoNotOptimize(qn::check_design(model, record, assumptions));
   }
 }
@@ -38,7 +38,7 @@ void BM_DesignChecksAndNetlist(benchmark::State& state) {
   const qn::Assumptions assumptions;
   const qn::DesignRecord record = designed_fixed_positive(12, 0.5f);
   for (auto _ : state) {
-    const qn::DesignModel model = qn::model_design(qn::DesignKind::positive, record, assumptions);
+    const qn::DesignModel model = qn::model_design(record, assumptions);
     benchmark::DoNotOptimize(qn::check_design(model, record, assumptions));
     benchmark::DoNotOptimize(qn::spice_netlist(model, record, assumptions));
   }
@@ -55,9 +55,9 @@ BENCHMARK(BM_BareRectifierOneRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // With `waveform`, as for --plot: ngspice also writes the low mains
 // waveforms, which are read back; beside the same simulation without them.
-void simulate(benchmark::State& state, qn::DesignKind kind, const qn::DesignRecord& record, bool waveform = false) {
+void simulate(benchmark::State& state, const qn::DesignRecord& record, bool waveform = false) {
   const qn::Assumptions assumptions;
-  const qn::DesignModel model = qn::model_design(kind, record, assumptions);
+  const qn::DesignModel model = qn::model_design(record, assumptions);
   for (auto _ : state) {
     const qn::DesignSimulation simulation = qn::simulate_design(model, record, assumptions, {}, waveform);
     if (simulation.failure) state.SkipWithError(simulation.failure->c_str());
@@ -66,23 +66,23 @@ void simulate(benchmark::State& state, qn::DesignKind kind, const qn::DesignReco
 }
 
 void BM_Simulate12V05AThreeLevels(benchmark::State& state) {
-  simulate(state, qn::DesignKind::positive, designed_fixed_positive(12, 0.5f));
+  simulate(state, designed_fixed_positive(12, 0.5f));
 }
 BENCHMARK(BM_Simulate12V05AThreeLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Simulate12V05AThreeLevelsWithWaveform(benchmark::State& state) {
-  simulate(state, qn::DesignKind::positive, designed_fixed_positive(12, 0.5f), true);
+  simulate(state, designed_fixed_positive(12, 0.5f), true);
 }
 BENCHMARK(BM_Simulate12V05AThreeLevelsWithWaveform)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The slowest of the worked designs: boosted and adjustable.
 void BM_Simulate9V2AThreeLevels(benchmark::State& state) {
-  simulate(state, qn::DesignKind::adjustable, designed_adjustable(9, 2, 2000));
+  simulate(state, designed_adjustable(9, 2, 2000));
 }
 BENCHMARK(BM_Simulate9V2AThreeLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Simulate9V2AThreeLevelsWithWaveform(benchmark::State& state) {
-  simulate(state, qn::DesignKind::adjustable, designed_adjustable(9, 2, 2000), true);
+  simulate(state, designed_adjustable(9, 2, 2000), true);
 }
 BENCHMARK(BM_Simulate9V2AThreeLevelsWithWaveform)->Unit(benchmark::kMillisecond)->UseRealTime();
 

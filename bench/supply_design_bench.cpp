@@ -14,23 +14,18 @@
 
 namespace {
 
-struct GridDesign {
-  qn::DesignKind kind;
-  qn::DesignRecord record;
-};
-
 // The kinds, their voltages and the current bands, as the tables design them.
-std::vector<GridDesign> grid() {
-  std::vector<GridDesign> designs;
+std::vector<qn::DesignRecord> grid() {
+  std::vector<qn::DesignRecord> designs;
   const float currents[] = {0.02f, 0.05f, 0.1f, 0.3f, 0.5f, 1, 1.5f, 2, 3, 4, 5, 8, 11};
   for (const float vout : {5.0f, 9.0f, 12.0f, 15.0f, 24.0f}) {
-    for (const float iload : currents) designs.push_back({qn::DesignKind::positive, designed_fixed_positive(vout, iload)});
+    for (const float iload : currents) designs.push_back(designed_fixed_positive(vout, iload));
   }
   for (const float vout : {-5.0f, -12.0f, -15.0f, -24.0f}) {
-    for (const float iload : currents) designs.push_back({qn::DesignKind::negative, designed_fixed_negative(vout, iload)});
+    for (const float iload : currents) designs.push_back(designed_fixed_negative(vout, iload));
   }
   for (const float vout : {1.5f, 3.3f, 9.0f, 18.0f, 30.0f}) {
-    for (const float iload : currents) designs.push_back({qn::DesignKind::adjustable, designed_adjustable(vout, iload, 10000)});
+    for (const float iload : currents) designs.push_back(designed_adjustable(vout, iload, 10000));
   }
   return designs;
 }
@@ -49,7 +44,7 @@ BENCHMARK(BM_RectifierOneSolve)->Unit(benchmark::kMicrosecond);
 // Each design of the grid timed on its own, so the median and the slowest
 // design are reported beside the mean.
 void BM_SupplyDesignOverTheGrid(benchmark::State& state) {
-  const std::vector<GridDesign> designs = grid();
+  const std::vector<qn::DesignRecord> designs = grid();
   const qn::Assumptions assumptions;
   std::vector<double> seconds(designs.size());
   double solves = 0;
@@ -57,7 +52,7 @@ void BM_SupplyDesignOverTheGrid(benchmark::State& state) {
     solves = 0;
     for (std::size_t i = 0; i < designs.size(); ++i) {
       const auto start = std::chrono::steady_clock::now();
-      const qn::DesignModel model = qn::model_design(designs[i].kind, designs[i].record, assumptions);
+      const qn::DesignModel model = qn::model_design(designs[i], assumptions);
       seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       solves += model.supply.solves;
       benchmark::DoNotOptimize(model);
@@ -75,23 +70,23 @@ BENCHMARK(BM_SupplyDesignOverTheGrid)->Unit(benchmark::kMillisecond);
 // design fails or warns, each timed on its own beside designing the tables'
 // stage alone (the ratio is what the search costs in designs).
 void BM_StageSearchAgainstOneDesign(benchmark::State& state) {
-  const std::vector<GridDesign> requests = {
-      {qn::DesignKind::positive, designed_fixed_positive(12, 5)},
-      {qn::DesignKind::positive, designed_fixed_positive(12, 0.05f)},
-      {qn::DesignKind::positive, designed_fixed_positive(5, 10)},
-      {qn::DesignKind::positive, designed_fixed_positive(24, 2)},
-      {qn::DesignKind::negative, designed_fixed_negative(-15, 3)},
-      {qn::DesignKind::adjustable, designed_adjustable(9, 2, 10000)},
+  const std::vector<qn::DesignRecord> requests = {
+      designed_fixed_positive(12, 5),
+      designed_fixed_positive(12, 0.05f),
+      designed_fixed_positive(5, 10),
+      designed_fixed_positive(24, 2),
+      designed_fixed_negative(-15, 3),
+      designed_adjustable(9, 2, 10000),
   };
   const qn::Assumptions assumptions;
   std::vector<double> search_s(requests.size()), design_s(requests.size());
   for (auto _ : state) {
     for (std::size_t i = 0; i < requests.size(); ++i) {
       auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(qn::model_design(requests[i].kind, requests[i].record, assumptions));
+      benchmark::DoNotOptimize(qn::model_design(requests[i], assumptions));
       design_s[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(qn::search_stages(requests[i].kind, requests[i].record, assumptions, {}, 3));
+      benchmark::DoNotOptimize(qn::search_stages(requests[i], assumptions, {}, 3));
       search_s[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
   }

@@ -163,12 +163,13 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   {
     // Tried on a record of the design's voltage, so a part that cannot serve is refused before any work.
     DesignRecord trial;
+    trial.kind = *kind;
     trial.output_voltage = request.vout;
     // Whether the tables give a pass transistor is known only once they are
     // read: here only --transistor none takes it away.
     trial.pass_transistor = true;
     SupplyOptions supply = request.supply;
-    if (std::string problem = apply_part_choice(*kind, request.parts, trial, supply); !problem.empty()) {
+    if (std::string problem = apply_part_choice(request.parts, trial, supply); !problem.empty()) {
       // The part as typed, quoted as every refused value is.
       for (const auto& named : {request.parts.regulator, request.parts.transistor, request.parts.bridge}) {
         const std::string raw = named ? "'" + *named + "'" : std::string();

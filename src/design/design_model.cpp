@@ -77,9 +77,9 @@ std::optional<double> resistor_rating_w(double power_w) {
   return std::nullopt;
 }
 
-DesignModel current_split(DesignKind kind, const DesignRecord& record) {
+DesignModel current_split(const DesignRecord& record) {
   DesignModel model;
-  model.kind = kind;
+  model.kind = record.kind;
   model.regulator = find_regulator(record.regulator_part);
   model.diode = find_diode(record.diode_part);
   if (!model.regulator) throw std::invalid_argument("no data for the regulator " + record.regulator_part);
@@ -99,13 +99,13 @@ DesignModel current_split(DesignKind kind, const DesignRecord& record) {
   return model;
 }
 
-DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assumptions& assumptions,
+DesignModel model_design(const DesignRecord& record, const Assumptions& assumptions,
                          const SupplyOptions& supply_options) {
   // The currents first: the drop across the sense resistor, which they set,
   // is part of the input the stage needs.
-  DesignModel model = current_split(kind, record);
+  DesignModel model = current_split(record);
 
-  if (kind == DesignKind::adjustable) {
+  if (record.kind == DesignKind::adjustable) {
     model.table_low_v = model.table_high_v = record.input_voltage;
     model.divider_a = lm317_vref_typical / lm317_r1_ohms + lm317_iadj_typical;
   } else {

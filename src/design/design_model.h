@@ -78,11 +78,12 @@ struct DesignModel {
 // The parts and the load's split between the regulator and the pass
 // transistors (through to the emitter resistors), which need no supply: the
 // rest of the model is left as it starts.
-DesignModel current_split(DesignKind kind, const DesignRecord& record);
+DesignModel current_split(const DesignRecord& record);
 
-// The model of a design the program made: `record` as the calculation left it.
+// The model of a design the program made: `record` as the calculation left it,
+// its kind among it.
 // Throws std::invalid_argument for a record naming a part without data.
-DesignModel model_design(DesignKind kind, const DesignRecord& record, const Assumptions& assumptions,
+DesignModel model_design(const DesignRecord& record, const Assumptions& assumptions,
                          const SupplyOptions& supply_options = {});
 
 // A resistor's wattage with margin: the first of 0.5, 1, 2, 3, 5, 10 and 25 W

@@ -55,9 +55,9 @@ std::vector<const TransistorData*> transistors_serving(DesignKind kind) {
   return serving;
 }
 
-std::string apply_part_choice(DesignKind kind, const PartChoice& choice, DesignRecord& record, SupplyOptions& supply) {
+std::string apply_part_choice(const PartChoice& choice, DesignRecord& record, SupplyOptions& supply) {
   if (choice.regulator) {
-    const auto serving = regulators_serving(kind, record.output_voltage);
+    const auto serving = regulators_serving(record.kind, record.output_voltage);
     const RegulatorData* found = nullptr;
     for (const RegulatorData* row : serving) {
       if (row->part == *choice.regulator) found = row;
@@ -70,7 +70,7 @@ std::string apply_part_choice(DesignKind kind, const PartChoice& choice, DesignR
     record.regulator_part = std::string(found->part);
   }
   if (choice.transistor) {
-    const auto serving = transistors_serving(kind);
+    const auto serving = transistors_serving(record.kind);
     if (*choice.transistor == "none") {
       record.pass_transistor = false;
       record.transistor_part.clear();

@@ -54,10 +54,10 @@ bool regulator_strained(const std::vector<CheckResult>& checks) {
 // the series is entered, and each value from there is checked on the split
 // itself, which also holds the gain at the collector's own current, two in
 // parallel and the adjustable design's divider current.
-std::optional<double> sense_for_half_rating(DesignKind kind, DesignRecord record, const RegulatorData& regulator) {
+std::optional<double> sense_for_half_rating(DesignRecord record, const RegulatorData& regulator) {
   const PassTransistors named = find_pass_transistors(record.transistor_part);
   if (!named.part) return std::nullopt;
-  const double divider_a = kind == DesignKind::adjustable ? lm317_vref_typical / lm317_r1_ohms : 0.0;
+  const double divider_a = record.kind == DesignKind::adjustable ? lm317_vref_typical / lm317_r1_ohms : 0.0;
   const double share_a = 0.5 * regulator.rated_a * (1 + rating_slack) - divider_a;
   const double iload = record.load_current;
   const double beta = minimum_gain(*named.part, iload);
@@ -67,7 +67,7 @@ std::optional<double> sense_for_half_rating(DesignKind kind, DesignRecord record
   for (const double ohms : sense_resistor_values()) {
     if (ohms < least * (1 - 1e-9)) continue;
     record.sense_ohm = ohms;
-    if (current_split(kind, record).regulator_a <= share_a + divider_a) return ohms;
+    if (current_split(record).regulator_a <= share_a + divider_a) return ohms;
   }
   return std::nullopt;
 }
@@ -78,13 +78,13 @@ std::string parts_named(const PartChoice& parts) {
 
 }  // namespace
 
-StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Assumptions& assumptions,
-                          const SupplyOptions& supply, int count) {
+StageSearch search_stages(const DesignRecord& record, const Assumptions& assumptions, const SupplyOptions& supply,
+                          int count) {
   StageSearch search;
   std::vector<std::optional<const TransistorData*>> transistor_choices = {std::nullopt};
   // Below VBE/R the sense resistor never turns Q1 on: it would only be parts.
   if (record.load_current > base_emitter_v / record.sense_ohm) {
-    for (const TransistorData* row : transistors_serving(kind)) transistor_choices.push_back(row);
+    for (const TransistorData* row : transistors_serving(record.kind)) transistor_choices.push_back(row);
   }
   // What trying a stage told: the stage when it was designed, whether one
   // transistor is strained, and whether the regulator carries too much (a
@@ -104,16 +104,16 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
     stage.parts.sense_ohm = sense_ohm;
     stage.record = record;
     SupplyOptions options = supply;
-    if (!apply_part_choice(kind, stage.parts, stage.record, options).empty()) return {};
+    if (!apply_part_choice(stage.parts, stage.record, options).empty()) return {};
     // Two in parallel raise the regulator's current (the sense resistor holds
     // the emitter drop too): past what its current limit gives, the stage
     // fails whatever the supply, so it is not designed.
     if (stage.parts.transistor->starts_with(parallel_prefix)) {
-      const DesignModel split = current_split(kind, stage.record);
+      const DesignModel split = current_split(stage.record);
       const double most_a = std::min(1.5 * regulator.rated_a, regulator.limit_typical_a.value) * (1 + rating_slack);
       if (split.regulator_a > most_a) return {std::nullopt, false, true};
     }
-    stage.model = model_design(kind, stage.record, assumptions, options);
+    stage.model = model_design(stage.record, assumptions, options);
     stage.checks = check_design(stage.model, stage.record, assumptions);
     stage.heat_w = stage.model.regulator_w + stage.model.transistors_w + stage.model.emitters_w;
     stage.part_count = parts_in(stage.model);
@@ -135,7 +135,7 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
       named.pass_transistor = true;
       named.transistor_part = transistor;
       named.regulator_part = std::string(regulator.part);
-      if (const auto ohms = sense_for_half_rating(kind, named, regulator)) {
+      if (const auto ohms = sense_for_half_rating(named, regulator)) {
         Tried again = try_stage(regulator, transistor, bridge, ohms);
         if (again.stage) designed.push_back(std::move(*again.stage));
       }
@@ -153,7 +153,7 @@ StageSearch search_stages(DesignKind kind, const DesignRecord& record, const Ass
     std::vector<StageSuggestion> designed;
   };
   std::vector<Combination> combinations;
-  for (const RegulatorData* regulator : regulators_serving(kind, record.output_voltage)) {
+  for (const RegulatorData* regulator : regulators_serving(record.kind, record.output_voltage)) {
     for (const auto& transistor : transistor_choices) {
       for (const BridgeData& bridge : bridges()) combinations.push_back({regulator, transistor, &bridge, {}});
     }

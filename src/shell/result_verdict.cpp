@@ -20,7 +20,7 @@ std::string first_clause(const std::string& summary) {
 std::string result_verdict_line(const DesignRecord& record) {
   try {
     const Assumptions assumptions;
-    const DesignModel model = model_design(record.kind, record, assumptions);
+    const DesignModel model = model_design(record, assumptions);
     const std::vector<CheckResult> checks = check_design(model, record, assumptions);
     const CheckStatus verdict = overall_verdict(checks);
     std::string line = "checks: " + std::string(check_status_name(verdict));

@@ -185,7 +185,7 @@ TEST(DesignChecks, EachCheckAtItsBoundaries) {
     Assumptions assumptions;
     SupplyOptions options;
     c.options(assumptions, options);
-    DesignModel model = model_design(c.kind, record, assumptions, options);
+    DesignModel model = model_design(record, assumptions, options);
     c.move(model, record);
     const auto check = find_check(check_design(model, record, assumptions, c.measured), c.check);
     ASSERT_TRUE(check);
@@ -198,7 +198,7 @@ TEST(DesignChecks, WhichChecksADesignGets) {
   const auto ids = [](DesignKind kind, float vout, float iload) {
     const DesignRecord record = designed(kind, vout, iload);
     std::string joined;
-    for (const CheckResult& check : check_design(model_design(kind, record, {}), record, {})) {
+    for (const CheckResult& check : check_design(model_design(record, {}), record, {})) {
       joined += std::string(check.id) + " ";
     }
     return joined;
@@ -234,7 +234,7 @@ TEST(DesignChecks, TheTransformerSaysWhatLimitsIt) {
     SupplyOptions options;
     c.options(assumptions, options);
     const auto check =
-        *find_check(check_design(model_design(c.kind, record, assumptions, options), record, assumptions), "transformer");
+        *find_check(check_design(model_design(record, assumptions, options), record, assumptions), "transformer");
     for (const char* words : c.said) EXPECT_NE(check.summary.find(words), std::string::npos) << check.summary;
   }
 }
@@ -265,7 +265,7 @@ TEST(DesignModel, TheSenseResistorSetsTheSplitAndItsPower) {
     ASSERT_EQ(record.transistor_part, "2N3055");
     record.load_current = c.iload;
     record.sense_ohm = c.ohms;
-    const DesignModel model = model_design(negative, record, {});
+    const DesignModel model = model_design(record, {});
     EXPECT_DOUBLE_EQ(model.sense_ohm, c.ohms);
     EXPECT_NEAR(model.turn_on_a, c.turn_on_a, 1e-9);
     EXPECT_NEAR(model.regulator_a, c.regulator_a, 1e-6);
@@ -314,7 +314,7 @@ TEST(DesignChecks, SummariesSayWhichPartFiguresAreAssumed) {
     if (regulation_given) options.regulation = 0.2;
     std::vector<std::string> all;
     for (const CheckResult& check :
-         check_design(model_design(DesignKind::positive, record, {}, options), record, {})) {
+         check_design(model_design(record, {}, options), record, {})) {
       all.push_back(std::string(check.id) + ": " + check.summary);
     }
     return all;
@@ -373,7 +373,7 @@ TEST(DesignModel, TwoInParallelShareTheLoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const DesignRecord record = with_pair(c.kind, c.vout, c.iload, c.pair);
-    const DesignModel m = model_design(c.kind, record, {});
+    const DesignModel m = model_design(record, {});
     EXPECT_EQ(m.transistor_count, 2);
     EXPECT_EQ(m.transistor->part, std::string_view(c.pair).substr(2));
     near(m.beta, c.beta);
@@ -419,7 +419,7 @@ TEST(DesignChecks, TwoInParallelAreGradedOneByOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DesignModel model = model_design(DesignKind::positive, record, {});
+    DesignModel model = model_design(record, {});
     DesignRecord moved = record;
     c.move(model, moved);
     const auto check = find_check(check_design(model, moved, {}), c.check);
@@ -428,7 +428,7 @@ TEST(DesignChecks, TwoInParallelAreGradedOneByOne) {
     EXPECT_NE(check->summary.find(c.said), std::string::npos) << check->summary;
   }
   // The resistors' wattage with margin, and the order of the checks.
-  const DesignModel model = model_design(DesignKind::positive, record, {});
+  const DesignModel model = model_design(record, {});
   const auto checks = check_design(model, record, {});
   const auto resistors = *find_check(checks, "emitter-resistors");
   EXPECT_EQ(*figure_of(resistors, "rating_w"), 5);  // 1.70 W in the larger share's, twice that within 5 W
@@ -443,7 +443,7 @@ TEST(DesignChecks, TwoInParallelAreGradedOneByOne) {
     SCOPED_TRACE(std::to_string(vout) + " V " + std::to_string(iload) + " A");
     DesignRecord single = testing::designed_record(DesignKind::positive, vout, iload);
     single.transistor_part = "MJ2955";
-    const auto heat = *find_check(check_design(model_design(DesignKind::positive, single, {}), single, {}),
+    const auto heat = *find_check(check_design(model_design(single, {}), single, {}),
                                   "pass-transistor-heat");
     EXPECT_NE(heat.status, pass);
     EXPECT_NE(heat.summary.find("two in parallel with emitter resistors (--transistor 2xMJ2955)"), std::string::npos)

@@ -61,7 +61,7 @@ TEST(PartChoice, NamedPartsReplaceTheTablesOrAreRefusedWithWhatServes) {
     DesignRecord record = designed(c.kind, c.vout, 3);
     const DesignRecord before = record;
     SupplyOptions supply;
-    EXPECT_EQ(apply_part_choice(c.kind, c.choice, record, supply), c.error);
+    EXPECT_EQ(apply_part_choice(c.choice, record, supply), c.error);
     if (!c.error.empty()) continue;
     if (c.choice.regulator) {
       EXPECT_EQ(record.regulator_part, *c.choice.regulator);
@@ -83,10 +83,10 @@ TEST(PartChoice, NamedPartsReplaceTheTablesOrAreRefusedWithWhatServes) {
 TEST(PartChoice, TheModelUsesTheChosenParts) {
   DesignRecord record = designed(DesignKind::positive, 12, 5);  // the tables: a 78H12, failing its heat
   SupplyOptions supply;
-  ASSERT_EQ(apply_part_choice(DesignKind::positive, {.regulator = "7812", .transistor = "MJ2955", .bridge = "KBPC2504", .sense_ohm = {}},
+  ASSERT_EQ(apply_part_choice({.regulator = "7812", .transistor = "MJ2955", .bridge = "KBPC2504", .sense_ohm = {}},
                               record, supply),
             "");
-  const DesignModel model = model_design(DesignKind::positive, record, {}, supply);
+  const DesignModel model = model_design(record, {}, supply);
   EXPECT_EQ(model.regulator->part, "7812");
   EXPECT_EQ(model.transistor->part, "MJ2955");
   EXPECT_EQ(model.supply.bridge->part, "KBPC2504");
@@ -95,7 +95,7 @@ TEST(PartChoice, TheModelUsesTheChosenParts) {
 
 TEST(StageSearch, FindsStagesThatPassRankedByHeatThenParts) {
   const DesignRecord record = designed(DesignKind::positive, 12, 5);
-  const StageSearch search = search_stages(DesignKind::positive, record, {}, {}, 3);
+  const StageSearch search = search_stages(record, {}, {}, 3);
   ASSERT_EQ(search.best.size(), 3u);
   EXPECT_TRUE(search.why_none.empty());
   for (const StageSuggestion& stage : search.best) {
@@ -106,16 +106,16 @@ TEST(StageSearch, FindsStagesThatPassRankedByHeatThenParts) {
     EXPECT_LE(search.best[i - 1].heat_w, 1.05 * search.best[i].heat_w + 0.1);
   }
   // The tables' own choice, a 78H12 alone, fails: the search is where a working stage comes from.
-  const DesignModel tables = model_design(DesignKind::positive, record, {});
+  const DesignModel tables = model_design(record, {});
   EXPECT_EQ(overall_verdict(check_design(tables, record, {})), CheckStatus::fail);
-  EXPECT_EQ(search_stages(DesignKind::positive, record, {}, {}, 1).best.size(), 1u);
+  EXPECT_EQ(search_stages(record, {}, {}, 1).best.size(), 1u);
 }
 
 // At 5 V 10 A no one transistor of the table carries the current and its
 // heat: the stages that pass have two in parallel.
 TEST(StageSearch, TwoInParallelWhereOneCannotCarryItsHeat) {
   const DesignRecord record = designed(DesignKind::positive, 5, 10);
-  const StageSearch search = search_stages(DesignKind::positive, record, {}, {}, 20);
+  const StageSearch search = search_stages(record, {}, {}, 20);
   ASSERT_FALSE(search.best.empty());
   EXPECT_EQ(search.best.front().verdict, CheckStatus::pass);
   for (const StageSuggestion& stage : search.best) {
@@ -131,8 +131,8 @@ TEST(StageSearch, TwoInParallelWhereOneCannotCarryItsHeat) {
     PartChoice single = stage.parts;
     single.transistor = stage.parts.transistor->substr(2);
     SupplyOptions supply;
-    ASSERT_EQ(apply_part_choice(DesignKind::positive, single, one, supply), "");
-    const auto checks = check_design(model_design(DesignKind::positive, one, {}, supply), one, {});
+    ASSERT_EQ(apply_part_choice(single, one, supply), "");
+    const auto checks = check_design(model_design(one, {}, supply), one, {});
     EXPECT_NE(overall_verdict(checks), CheckStatus::pass);
     for (const CheckResult& check : checks) {
       if (check.id == "pass-transistor-heat") {
@@ -141,7 +141,7 @@ TEST(StageSearch, TwoInParallelWhereOneCannotCarryItsHeat) {
     }
   }
   // Two are tried only beside one that fails or warns on its current or heat.
-  const StageSearch light = search_stages(DesignKind::positive, designed(DesignKind::positive, 12, 2), {}, {}, 50);
+  const StageSearch light = search_stages(designed(DesignKind::positive, 12, 2), {}, {}, 50);
   for (const StageSuggestion& stage : light.best) EXPECT_FALSE(stage.parts.transistor->starts_with("2x"));
   // Six regulators, none or three transistors, five bridges; and again with
   // a larger sense resistor where the 7812 and the 78M12 carry too much
@@ -150,7 +150,7 @@ TEST(StageSearch, TwoInParallelWhereOneCannotCarryItsHeat) {
 }
 
 TEST(StageSearch, NoPassTransistorWhereTheLoadNeverTurnsOneOn) {
-  const StageSearch search = search_stages(DesignKind::positive, designed(DesignKind::positive, 12, 0.05f), {}, {}, 50);
+  const StageSearch search = search_stages(designed(DesignKind::positive, 12, 0.05f), {}, {}, 50);
   ASSERT_FALSE(search.best.empty());
   for (const StageSuggestion& stage : search.best) EXPECT_EQ(*stage.parts.transistor, "none");
   EXPECT_EQ(search.candidates, 6 * 5);  // six 12 V regulators, five bridges
@@ -158,12 +158,12 @@ TEST(StageSearch, NoPassTransistorWhereTheLoadNeverTurnsOneOn) {
 
 TEST(StageSearch, SaysWhatStopsEveryStage) {
   // At 24 V the no-load peak of any transformer at high mains passes the 40 V limit.
-  const StageSearch search = search_stages(DesignKind::positive, designed(DesignKind::positive, 24, 2), {}, {}, 3);
+  const StageSearch search = search_stages(designed(DesignKind::positive, 24, 2), {}, {}, 3);
   EXPECT_TRUE(search.best.empty());
   EXPECT_NE(search.why_none.find("every one fails or warns on"), std::string::npos) << search.why_none;
   EXPECT_NE(search.why_none.find("input-max"), std::string::npos) << search.why_none;
   // A stage that only warns is offered, marked, with why none passes.
-  const StageSearch warned = search_stages(DesignKind::positive, designed(DesignKind::positive, 12, 8), {}, {}, 2);
+  const StageSearch warned = search_stages(designed(DesignKind::positive, 12, 8), {}, {}, 2);
   ASSERT_FALSE(warned.best.empty());
   EXPECT_EQ(warned.best.front().verdict, CheckStatus::warn);
   EXPECT_NE(warned.why_none.find("The closest warns regulator-heat"), std::string::npos) << warned.why_none;
@@ -174,7 +174,7 @@ TEST(StageSearch, SaysWhatStopsEveryStage) {
 // E12 resistor at which the regulator carries at most half its rating.
 TEST(StageSearch, ALargerSenseResistorWhereTheRegulatorCarriesTooMuch) {
   const DesignRecord record = designed(DesignKind::negative, -15, 3);
-  const StageSearch search = search_stages(DesignKind::negative, record, {}, {}, 20);
+  const StageSearch search = search_stages(record, {}, {}, 20);
   ASSERT_FALSE(search.best.empty());
   const StageSuggestion& best = search.best.front();
   EXPECT_EQ(best.verdict, CheckStatus::pass) << search.why_none;
@@ -193,14 +193,14 @@ TEST(StageSearch, ALargerSenseResistorWhereTheRegulatorCarriesTooMuch) {
     ASSERT_NE(at, values.begin());
     DesignRecord smaller = stage.record;
     smaller.sense_ohm = *(at - 1);
-    EXPECT_GT(current_split(DesignKind::negative, smaller).regulator_a, half);
+    EXPECT_GT(current_split(smaller).regulator_a, half);
     // With the tables' 0.6 Ω the same parts warn or fail on the regulator's current.
     PartChoice tables = stage.parts;
     tables.sense_ohm.reset();
     DesignRecord plain = record;
     SupplyOptions supply;
-    ASSERT_EQ(apply_part_choice(DesignKind::negative, tables, plain, supply), "");
-    for (const CheckResult& check : check_design(model_design(DesignKind::negative, plain, {}, supply), plain, {})) {
+    ASSERT_EQ(apply_part_choice(tables, plain, supply), "");
+    for (const CheckResult& check : check_design(model_design(plain, {}, supply), plain, {})) {
       if (check.id == "regulator-current") {
         EXPECT_NE(check.status, CheckStatus::pass) << check.summary;
       }

@@ -15,7 +15,7 @@ namespace {
 
 DesignModel worked(DesignKind kind, float vout, float iload, const SupplyOptions& options = {},
                    const Assumptions& assumptions = {}) {
-  return model_design(kind, testing::designed_record(kind, vout, iload), assumptions, options);
+  return model_design(testing::designed_record(kind, vout, iload), assumptions, options);
 }
 
 // Four significant figures, as the figures are quoted.

@@ -57,7 +57,7 @@ TEST(DesignSimulation, NgspiceAgreesWithTheSolvedSupply) {
     SCOPED_TRACE(std::to_string(c.vout) + " V " + std::to_string(c.iload) + " A");
     const Assumptions assumptions;
     const DesignRecord record = from_tables(c.kind, c.vout, c.iload);
-    const DesignModel model = model_design(c.kind, record, assumptions);
+    const DesignModel model = model_design(record, assumptions);
     const DesignSimulation simulation = simulate_design(model, record, assumptions, {});
     ASSERT_FALSE(simulation.failure) << *simulation.failure;
     ASSERT_EQ(simulation.levels.size(), 3u);
@@ -187,7 +187,7 @@ TEST(DesignSimulation, RunsOnUntilTheReservoirHasSettled) {
   const std::filesystem::path runs = scratch.path() / "runs";
   const DesignRecord record = twelve_volt_half_amp();
   const Assumptions assumptions;
-  const DesignModel model = model_design(DesignKind::positive, record, assumptions);
+  const DesignModel model = model_design(record, assumptions);
 
   // Settled wherever a run starts at 15.25 V, where the last one left it.
   write_fake_simulator(program, runs, "start == 15.25 ? 15.25 : 15.2");
@@ -209,7 +209,7 @@ TEST(DesignSimulation, RunsOnUntilTheReservoirHasSettled) {
 TEST(SpiceLevelsDeck, RunsEachLevelWithItsOwnConditions) {
   const DesignRecord record = minus_fifteen_three_amp();
   const Assumptions assumptions;
-  const DesignModel model = model_design(DesignKind::negative, record, assumptions);
+  const DesignModel model = model_design(record, assumptions);
   const std::string deck = spice_levels_deck(model, record, assumptions,
                                              {{.level = MainsLevel::low},
                                               {.level = MainsLevel::high, .reservoir_start_v = 23.5}});
@@ -225,7 +225,7 @@ TEST(SpiceLevelsDeck, RunsEachLevelWithItsOwnConditions) {
 TEST(SimulationFailures, DropoutOrCurrentLimit) {
   const Assumptions assumptions;
   const DesignRecord record = minus_fifteen_three_amp();
-  const DesignModel model = model_design(DesignKind::negative, record, assumptions);  // 7915, 2 V dropout
+  const DesignModel model = model_design(record, assumptions);  // 7915, 2 V dropout
   auto simulated = [](double low_output_v, double headroom_v, MainsLevel level_falling = MainsLevel::low) {
     DesignSimulation simulation;
     for (const MainsLevel level : {MainsLevel::low, MainsLevel::nominal, MainsLevel::high}) {

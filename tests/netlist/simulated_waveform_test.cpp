@@ -98,7 +98,7 @@ TEST(WaveformReader, RefusesAFileThatIsWrongInOneLine) {
 TEST(WaveformReader, OnlyTheLevelAskedForWritesItsWaveforms) {
   const Assumptions assumptions;
   const DesignRecord record = testing::designed_record(DesignKind::positive, 12, 0.5f);
-  const DesignModel model = model_design(DesignKind::positive, record, assumptions);
+  const DesignModel model = model_design(record, assumptions);
   const std::string plain = spice_levels_deck(model, record, assumptions, {{.level = MainsLevel::low}, {}});
   EXPECT_EQ(plain.find("wrdata"), std::string::npos);
   const std::string deck = spice_levels_deck(
@@ -121,7 +121,7 @@ TEST(WaveformReader, ReadsWhatNgspiceWritesAtLowMains) {
                                           std::tuple{DesignKind::negative, -15.0f, 3.0f}}) {
     SCOPED_TRACE(vout);
     const DesignRecord record = testing::designed_record(kind, vout, iload);
-    const DesignModel model = model_design(kind, record, assumptions);
+    const DesignModel model = model_design(record, assumptions);
     const DesignSimulation simulation = simulate_design(model, record, assumptions, {}, true);
     ASSERT_FALSE(simulation.failure) << *simulation.failure;
     ASSERT_FALSE(simulation.waveform_failure) << *simulation.waveform_failure;
@@ -144,7 +144,7 @@ TEST(WaveformReader, ReadsWhatNgspiceWritesAtLowMains) {
   // Without the waveform asked for, nothing is written or read.
   const DesignRecord record = testing::designed_record(DesignKind::positive, 12, 0.5f);
   const DesignSimulation plain =
-      simulate_design(model_design(DesignKind::positive, record, assumptions), record, assumptions, {});
+      simulate_design(model_design(record, assumptions), record, assumptions, {});
   ASSERT_FALSE(plain.failure) << *plain.failure;
   EXPECT_TRUE(plain.low_mains_waveform.empty());
   EXPECT_FALSE(plain.waveform_failure);

@@ -222,7 +222,7 @@ TEST(SimulationTimeLimit, EachRunIsHandedWhatIsLeftOfTheOneLimit) {
   };
   const DesignRecord record = testing::twelve_volt_half_amp();
   const Assumptions assumptions;
-  const DesignModel model = model_design(DesignKind::positive, record, assumptions);
+  const DesignModel model = model_design(record, assumptions);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::chrono::steady_clock::time_point now{std::chrono::hours(1)};

@@ -23,7 +23,7 @@ DesignModel twelve_volt_model() {
   record.output_voltage = 12;
   record.load_current = 0.5f;
   choose_fixed_positive_parts(record);
-  return model_design(DesignKind::positive, record, {});
+  return model_design(record, {});
 }
 
 const PlotSeries* named(const SupplyPlot& plot, const std::string& name) {
