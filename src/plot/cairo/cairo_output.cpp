@@ -5,11 +5,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <png.h>
+#include <sys/mman.h>
 
 #include <csetjmp>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "base/row_deflate.h"
@@ -27,6 +29,33 @@ struct SurfaceFree {
 };
 struct ContextFree {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+// An image's pixels in pages mapped all at once: left to malloc, each of
+// the 600 pages of a plot's image would fault in on its own when first drawn,
+// which cost more than drawing in them.
+class Pixels {
+ public:
+  Pixels() = default;
+  explicit Pixels(std::size_t size) : size_(size) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<unsigned char*>(mapped);
+  }
+  Pixels(Pixels&& other) noexcept : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  Pixels& operator=(Pixels&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~Pixels() {
+    if (data_) ::munmap(data_, size_);
+  }
+  unsigned char* data() const { return data_; }
+
+ private:
+  unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 void check(cairo_status_t status) {
@@ -121,10 +150,18 @@ void use_picture_font(cairo_t* cr) {
 std::string cairo_picture(double width_pt, double height_pt, PlotFormat format,
                           const std::function<void(cairo_t*)>& draw) {
   std::string bytes;
-  std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-      format == PlotFormat::svg
-          ? cairo_svg_surface_create_for_stream(append, &bytes, width_pt, height_pt)
-          : cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width_pt), static_cast<int>(height_pt)));
+  Pixels pixels;  // outlives the surface drawn in it
+  std::unique_ptr<cairo_surface_t, SurfaceFree> surface;
+  if (format == PlotFormat::svg) {
+    surface.reset(cairo_svg_surface_create_for_stream(append, &bytes, width_pt, height_pt));
+  } else {
+    const int width = static_cast<int>(width_pt);
+    const int height = static_cast<int>(height_pt);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0 || height <= 0) throw std::runtime_error("cairo: a picture of no size");
+    pixels = Pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    surface.reset(cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width, height, stride));
+  }
   check(cairo_surface_status(surface.get()));
   {
     std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
