@@ -103,13 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qn::DesignRequest& request = *parsed.request;
   if (request.show_help) return 0;
 
-  const qn::DesignRun run = qn::run_design(request);
-  if (!run.outcome) {
-    FUZZ_CHECK(run.status == 1 || run.status == 6, "status %d", run.status);
-    FUZZ_CHECK(one_line(run.message), "'%s'", run.message.c_str());
+  const qn::Expected<qn::DesignOutcome> run = qn::run_design(request);
+  if (!run) {
+    const qn::Failure& failure = run.failure();
+    FUZZ_CHECK(failure.status == 1 || failure.status == 6, "status %d", failure.status);
+    FUZZ_CHECK(one_line(failure.message), "'%s'", failure.message.c_str());
     return 0;
   }
-  const qn::DesignOutcome& outcome = *run.outcome;
+  const qn::DesignOutcome& outcome = *run;
   const std::string verdict(qn::check_status_name(outcome.verdict));
   FUZZ_CHECK(outcome.verdict == qn::overall_verdict(outcome.checks), "verdict %s", verdict.c_str());
 

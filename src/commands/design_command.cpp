@@ -136,9 +136,9 @@ int run_design_command(const std::vector<std::string>& arguments,
     return exit_status::ok;
   }
 
-  const DesignRun run = run_design(request);
-  if (!run.outcome) return command_error("design", run.status, run.message);
-  DesignOutcome outcome = *run.outcome;
+  Expected<DesignOutcome> run = run_design(request);
+  if (!run) return command_error("design", run.failure().status, run.failure().message);
+  DesignOutcome outcome = std::move(run).value();
 
   // The simulation comes first, for the plot draws its curves and its verdict.
   std::optional<std::string> simulator_trouble;

@@ -16,8 +16,6 @@ std::string trimmed_number(float value) {
   return text;
 }
 
-DesignRun stopped(int status, std::string message) { return DesignRun{std::nullopt, status, std::move(message)}; }
-
 }  // namespace
 
 int potentiometer_trouble_status(PotentiometerTrouble trouble) {
@@ -32,41 +30,40 @@ int potentiometer_trouble_status(PotentiometerTrouble trouble) {
   return exit_status::table_unusable;
 }
 
-PotentiometerTableFile potentiometer_table_file(const DesignRequest& request) {
-  if (request.pot_table) return {*request.pot_table, {}};
+Expected<std::filesystem::path> potentiometer_table_file(const DesignRequest& request) {
+  if (request.pot_table) return *request.pot_table;
   const PotentiometerTablePlace place = locate_potentiometer_table(request.drive_c);
   const PotentiometerTrouble trouble = place_trouble(place, MissingTable::refuse);
-  if (trouble == PotentiometerTrouble::none) return {place.path, {}};
-  return {std::nullopt, stopped(potentiometer_trouble_status(trouble),
-                                potentiometer_trouble_message(trouble, request.drive_c, place))};
+  if (trouble == PotentiometerTrouble::none) return place.path;
+  return Failure{potentiometer_trouble_status(trouble), potentiometer_trouble_message(trouble, request.drive_c, place)};
 }
 
 namespace {
 
 // r2_chosen from the table, or why there is none.
-std::optional<DesignRun> choose_potentiometer(const DesignRequest& request, DesignRecord& record,
-                                              const PotentiometerSearch& searcher) {
-  PotentiometerTableFile file = potentiometer_table_file(request);
-  if (!file.path) return std::move(file.stopped);
+Expected<void> choose_potentiometer(const DesignRequest& request, DesignRecord& record,
+                                   const PotentiometerSearch& searcher) {
+  Expected<std::filesystem::path> file = potentiometer_table_file(request);
+  if (!file) return std::move(file).failure();
   PotentiometerTablePlace place;
   place.status = PotentiometerTablePlace::Status::found;
-  place.path = *file.path;
+  place.path = *file;
   const TableSearch search =
       searcher ? searcher(place.path, record.r2_exact) : search_potentiometer_table(place.path, false, record.r2_exact);
   const PotentiometerTrouble trouble = search_trouble(search);
   if (trouble == PotentiometerTrouble::none) {
     record.r2_chosen = search.value;
-    return std::nullopt;
+    return {};
   }
   const std::string detail =
       trouble == PotentiometerTrouble::unreadable ? search.problem : trimmed_number(record.r2_exact);
-  return stopped(potentiometer_trouble_status(trouble),
-                 potentiometer_trouble_message(trouble, request.drive_c, place, detail));
+  return Failure{potentiometer_trouble_status(trouble),
+                 potentiometer_trouble_message(trouble, request.drive_c, place, detail)};
 }
 
 }  // namespace
 
-DesignRun run_design(const DesignRequest& request, const PotentiometerSearch& search) {
+Expected<DesignOutcome> run_design(const DesignRequest& request, const PotentiometerSearch& search) {
   DesignOutcome outcome;
   DesignRecord& record = outcome.record;
   record.output_voltage = request.vout;
@@ -76,23 +73,23 @@ DesignRun run_design(const DesignRequest& request, const PotentiometerSearch& se
     case DesignKind::negative: choose_fixed_negative_parts(record); break;
     case DesignKind::adjustable:
       compute_adjustable_values(record);
-      if (auto failed = choose_potentiometer(request, record, search)) return std::move(*failed);
+      if (Expected<void> chosen = choose_potentiometer(request, record, search); !chosen) return chosen.failure();
       break;
   }
   if (request.suggest > 0) {
     // The search starts from the tables' design, before any part the user named.
-    outcome.suggestions = search_stages(record, request.assumptions, request.supply, request.suggest);
+    outcome.suggestions = search_stages(request.kind, record, request.assumptions, request.supply, request.suggest);
   }
   SupplyOptions supply = request.supply;
   // The request's parts were refused already if they could not serve; a
   // sense resistor can still be refused here, where the tables leave no pass transistor.
-  if (std::string problem = apply_part_choice(request.parts, record, supply); !problem.empty()) {
-    return stopped(exit_status::usage, std::move(problem));
+  if (std::string problem = apply_part_choice(request.kind, request.parts, record, supply); !problem.empty()) {
+    return Failure{exit_status::usage, std::move(problem)};
   }
-  outcome.model = model_design(record, request.assumptions, supply);
+  outcome.model = model_design(request.kind, record, request.assumptions, supply);
   outcome.checks = check_design(outcome.model, record, request.assumptions);
   outcome.verdict = overall_verdict(outcome.checks);
-  return DesignRun{std::move(outcome), exit_status::ok, {}};
+  return outcome;
 }
 
 }  // namespace qn

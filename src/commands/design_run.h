@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "commands/design_request.h"
 #include "design/design_checks.h"
 #include "design/design_record.h"
@@ -29,12 +30,6 @@ struct DesignOutcome {
   std::optional<StageSearch> suggestions;
 };
 
-struct DesignRun {
-  std::optional<DesignOutcome> outcome;
-  int status = 0;       // when there is no outcome: 1 (path not found) or 6 (table unusable)
-  std::string message;  // one line, when there is no outcome
-};
-
 // How the adjustable design searches the potentiometer table for the first
 // value above R2. Unset, the file is opened and searched each time; a sweep
 // of many designs searches it once for each R2 instead.
@@ -42,16 +37,13 @@ using PotentiometerSearch = std::function<TableSearch(const std::filesystem::pat
 
 // The interactive program's calculation on the request's voltage and
 // current, the potentiometer table read as the request says (never created
-// or changed), then the checks.
-DesignRun run_design(const DesignRequest& request, const PotentiometerSearch& search = {});
+// or changed), then the checks. Its failure is 1 (path not found), 6 (table
+// unusable) or 2 (a part the design cannot take), with one line.
+Expected<DesignOutcome> run_design(const DesignRequest& request, const PotentiometerSearch& search = {});
 
-// Where the request's potentiometer table lies, or the run that stops for
-// want of it (drive C: without its directory, or the directory without the table).
-struct PotentiometerTableFile {
-  std::optional<std::filesystem::path> path;
-  DesignRun stopped;  // when there is no path
-};
-PotentiometerTableFile potentiometer_table_file(const DesignRequest& request);
+// Where the request's potentiometer table lies, or the failure for want of
+// it (drive C: without its directory, or the directory without the table).
+Expected<std::filesystem::path> potentiometer_table_file(const DesignRequest& request);
 
 // The status a command ends with for a trouble of the potentiometer table:
 // 1 for path_not_found, else 6.

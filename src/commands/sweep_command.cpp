@@ -368,9 +368,9 @@ int run_sweep_command(const std::vector<std::string>& arguments,
   }
   std::optional<std::filesystem::path> table;
   if (*kind == DesignKind::adjustable) {
-    PotentiometerTableFile file = potentiometer_table_file(*trial.request);
-    if (!file.path) return command_error("sweep", file.stopped.status, file.stopped.message);
-    table = file.path;
+    const Expected<std::filesystem::path> file = potentiometer_table_file(*trial.request);
+    if (!file) return command_error("sweep", file.failure().status, file.failure().message);
+    table = *file;
   }
 
   SharedTableSearches searches;
@@ -390,9 +390,9 @@ int run_sweep_command(const std::vector<std::string>& arguments,
     if (!parsed_design.request) return refused(parsed_design.error);
     DesignRequest request = *parsed_design.request;
     if (table) request.pot_table = *table;  // found once for the whole sweep
-    const DesignRun run = run_design(request, search);
-    if (!run.outcome) return refused(run.message);
-    const DesignOutcome& outcome = *run.outcome;
+    const Expected<DesignOutcome> run = run_design(request, search);
+    if (!run) return refused(run.failure().message);
+    const DesignOutcome& outcome = *run;
     return SweepResult{format == SweepFormat::csv ? sweep_csv_row(request, outcome) : sweep_json_row(request, outcome),
                        map_verdict(outcome.verdict), std::string(deciding_check(outcome))};
   };

@@ -126,9 +126,9 @@ TEST(DesignParity, TheCommandMakesTheInteractiveDesign) {
     request.vout = design.vout;
     request.iload = design.iload;
     request.drive_c = drive.path();
-    const DesignRun run = run_design(request);
-    ASSERT_TRUE(run.outcome) << run.message;
-    const DesignRecord& made = run.outcome->record;
+    const Expected<DesignOutcome> run = run_design(request);
+    ASSERT_TRUE(run) << run.failure().message;
+    const DesignRecord& made = run->record;
     const DesignRecord& expected = interactive.record;
     EXPECT_EQ(made.output_voltage, expected.output_voltage);
     EXPECT_EQ(made.load_current, expected.load_current);

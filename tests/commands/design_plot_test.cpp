@@ -65,9 +65,9 @@ TEST_F(DesignPlot, NgspicesCurvesLieOverTheSolversAtLowMains) {
     request.vout = c.vout;
     request.iload = c.iload;
     request.drive_c = drive.path();
-    const DesignRun run = run_design(request);
-    ASSERT_TRUE(run.outcome) << run.message;
-    DesignOutcome outcome = *run.outcome;
+    const Expected<DesignOutcome> run = run_design(request);
+    ASSERT_TRUE(run) << run.failure().message;
+    DesignOutcome outcome = *run;
     const SupplyPlot solved = design_plot(request, outcome);
     EXPECT_TRUE(std::none_of(solved.series.begin(), solved.series.end(), [](const auto& s) { return s.simulated; }));
 

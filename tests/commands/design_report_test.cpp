@@ -20,9 +20,9 @@ DesignOutcome negative_15v_3a(DesignRequest& request) {
   request.kind = DesignKind::negative;
   request.vout = -15;
   request.iload = 3;
-  const DesignRun run = run_design(request);
-  EXPECT_TRUE(run.outcome);
-  return *run.outcome;
+  Expected<DesignOutcome> run = run_design(request);
+  EXPECT_TRUE(run) << run.failure().message;
+  return std::move(run).value();
 }
 
 TEST(DesignReport, WrapsSummariesToTheTerminalAndKeepsUnitsWithNumbers) {
