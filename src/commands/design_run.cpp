@@ -78,15 +78,15 @@ Expected<DesignOutcome> run_design(const DesignRequest& request, const Potentiom
   }
   if (request.suggest > 0) {
     // The search starts from the tables' design, before any part the user named.
-    outcome.suggestions = search_stages(request.kind, record, request.assumptions, request.supply, request.suggest);
+    outcome.suggestions = search_stages(record, request.assumptions, request.supply, request.suggest);
   }
   SupplyOptions supply = request.supply;
   // The request's parts were refused already if they could not serve; a
   // sense resistor can still be refused here, where the tables leave no pass transistor.
-  if (std::string problem = apply_part_choice(request.kind, request.parts, record, supply); !problem.empty()) {
+  if (std::string problem = apply_part_choice(request.parts, record, supply); !problem.empty()) {
     return Failure{exit_status::usage, std::move(problem)};
   }
-  outcome.model = model_design(request.kind, record, request.assumptions, supply);
+  outcome.model = model_design(record, request.assumptions, supply);
   outcome.checks = check_design(outcome.model, record, request.assumptions);
   outcome.verdict = overall_verdict(outcome.checks);
   return outcome;
