@@ -95,12 +95,14 @@ bool one_line(const std::string& text) { return !text.empty() && text.find('\n')
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const qn::ParsedDesignRequest parsed = qn::parse_design_request(arguments_of(data, size), places().drive_c());
-  if (!parsed.request) {
-    FUZZ_CHECK(one_line(parsed.error), "a refusal of %zu bytes: '%s'", parsed.error.size(), parsed.error.c_str());
+  const qn::Expected<qn::DesignRequest> parsed = qn::parse_design_request(arguments_of(data, size), places().drive_c());
+  if (!parsed) {
+    const qn::Failure& refusal = parsed.failure();
+    FUZZ_CHECK(refusal.status == 2, "a refusal of status %d", refusal.status);
+    FUZZ_CHECK(one_line(refusal.message), "a refusal of %zu bytes: '%s'", refusal.message.size(), refusal.message.c_str());
     return 0;
   }
-  const qn::DesignRequest& request = *parsed.request;
+  const qn::DesignRequest& request = *parsed;
   if (request.show_help) return 0;
 
   const qn::Expected<qn::DesignOutcome> run = qn::run_design(request);

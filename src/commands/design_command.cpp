@@ -126,9 +126,9 @@ TextStyle text_style(ColourChoice choice) {
 
 int run_design_command(const std::vector<std::string>& arguments,
                        const std::optional<std::filesystem::path>& default_drive_c) {
-  const ParsedDesignRequest parsed = parse_design_request(arguments, default_drive_c);
-  if (!parsed.request) return command_error("design", exit_status::usage, parsed.error);
-  const DesignRequest& request = *parsed.request;
+  const Expected<DesignRequest> parsed = parse_design_request(arguments, default_drive_c);
+  if (!parsed) return command_error("design", parsed.failure().status, parsed.failure().message);
+  const DesignRequest& request = *parsed;
   if (request.show_help) {
     if (!write_standard_output(design_help)) {
       return command_error("design", exit_status::output_failed, "cannot write to standard output");

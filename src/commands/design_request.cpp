@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "commands/command_arguments.h"
+#include "commands/command_status.h"
 #include "commands/quoted_value.h"
 #include "design/nearest_single.h"
 #include "design/parameter_rules.h"
@@ -45,9 +46,9 @@ std::string output_path_problem(const std::filesystem::path& path) {
   return output_target_problem(resolved.target);
 }
 
-ParsedDesignRequest parse_design_request(const std::vector<std::string>& arguments,
-                                         const std::optional<std::filesystem::path>& default_drive_c) {
-  const auto failure = [](std::string message) { return ParsedDesignRequest{std::nullopt, std::move(message)}; };
+Expected<DesignRequest> parse_design_request(const std::vector<std::string>& arguments,
+                                             const std::optional<std::filesystem::path>& default_drive_c) {
+  const auto failure = [](std::string message) { return Failure{exit_status::usage, std::move(message)}; };
   // --suggest takes a count, or stands alone for one.
   std::vector<std::string> spelled;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -66,7 +67,7 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
   DesignRequest request;
   if (given.help) {
     request.show_help = true;
-    return ParsedDesignRequest{request, {}};
+    return request;
   }
 
   if (given.words.empty()) return failure("name the design: positive, negative or adjustable");
@@ -279,7 +280,7 @@ ParsedDesignRequest parse_design_request(const std::vector<std::string>& argumen
                    " is not accepted: give a file name ending in .png");
   }
   request.simulate = given.flag("--simulate");
-  return ParsedDesignRequest{request, {}};
+  return request;
 }
 
 }  // namespace qn

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "design/design_kind.h"
 #include "design/design_model.h"
 #include "design/part_choice.h"
@@ -35,13 +36,9 @@ struct DesignRequest {
   bool show_help = false;
 };
 
-struct ParsedDesignRequest {
-  std::optional<DesignRequest> request;
-  std::string error;  // one line naming the option and what is accepted
-};
-
 // `default_drive_c` is where drive C: lies when --drive-c is not given (none: unknown).
-ParsedDesignRequest parse_design_request(const std::vector<std::string>& arguments,
+// A refusal is status 2 with one line naming the option and what is accepted.
+Expected<DesignRequest> parse_design_request(const std::vector<std::string>& arguments,
                                          const std::optional<std::filesystem::path>& default_drive_c);
 
 // An output file can be made at `path`: its directory exists and can be

@@ -348,27 +348,27 @@ int run_sweep_command(const std::vector<std::string>& arguments,
     }
     return words;
   };
-  const ParsedDesignRequest trial = parse_design_request(design_arguments(some_voltage(*kind), "1", false), default_drive_c);
-  if (!trial.request) return refuse(trial.error);
+  const Expected<DesignRequest> trial = parse_design_request(design_arguments(some_voltage(*kind), "1", false), default_drive_c);
+  if (!trial) return refuse(trial.failure().message);
   if (parts_named) {
     // A part that serves at none of the voltages is a mistake on the command line, not a family of refusals.
     std::optional<std::string> first_refusal;
     bool serves_somewhere = false;
     for (const float vout : voltages) {
       if (!voltage_accepted(*kind, vout)) continue;
-      const ParsedDesignRequest tried = parse_design_request(design_arguments(shortest_decimal(vout), "1", true),
-                                                             default_drive_c);
-      if (tried.request) {
+      const Expected<DesignRequest> tried = parse_design_request(design_arguments(shortest_decimal(vout), "1", true),
+                                                                 default_drive_c);
+      if (tried) {
         serves_somewhere = true;
         break;
       }
-      if (!first_refusal) first_refusal = tried.error;
+      if (!first_refusal) first_refusal = tried.failure().message;
     }
     if (!serves_somewhere && first_refusal) return refuse(*first_refusal);
   }
   std::optional<std::filesystem::path> table;
   if (*kind == DesignKind::adjustable) {
-    const Expected<std::filesystem::path> file = potentiometer_table_file(*trial.request);
+    const Expected<std::filesystem::path> file = potentiometer_table_file(*trial);
     if (!file) return command_error("sweep", file.failure().status, file.failure().message);
     table = *file;
   }
@@ -385,10 +385,10 @@ int run_sweep_command(const std::vector<std::string>& arguments,
                                                     : sweep_json_refused(*kind, vout, iload, reason),
                          MapVerdict::refused, {}};
     };
-    const ParsedDesignRequest parsed_design =
+    Expected<DesignRequest> parsed_design =
         parse_design_request(design_arguments(shortest_decimal(vout), shortest_decimal(iload), true), default_drive_c);
-    if (!parsed_design.request) return refused(parsed_design.error);
-    DesignRequest request = *parsed_design.request;
+    if (!parsed_design) return refused(parsed_design.failure().message);
+    DesignRequest request = std::move(parsed_design).value();
     if (table) request.pot_table = *table;  // found once for the whole sweep
     const Expected<DesignOutcome> run = run_design(request, search);
     if (!run) return refused(run.failure().message);
