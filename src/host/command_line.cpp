@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "base/bounded_read.h"
+#include "base/expected.h"
 #include "base/file_descriptor.h"
 #include "base/option_reader.h"
 #include "screen/key_script.h"
+#include "screen/program_end.h"
 
 namespace qn {
 namespace {
@@ -33,10 +35,10 @@ std::string key_file_kind_problem(const struct stat& status) {
   return {};
 }
 
-std::optional<std::string> read_key_file(const std::string& path, std::string& error) {
+// The key file's keys, or why it cannot be read (a usage error).
+Expected<std::string> read_key_file(const std::string& path) {
   const auto refuse = [&](const std::string& why) {
-    error = "cannot read the key file " + path + ": " + why;
-    return std::nullopt;
+    return Failure{exit_status::usage, "cannot read the key file " + path + ": " + why};
   };
   // Looked at before it is opened: opening a device can have effects of its own.
   struct stat status {};
@@ -124,9 +126,9 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
       if (name == "--keys") {
         script = *value;
       } else {
-        std::string error;
-        script = read_key_file(*value, error);
-        if (!script) return failure(error);
+        Expected<std::string> keys = read_key_file(*value);
+        if (!keys) return failure(keys.failure().message);
+        script = std::move(keys).value();
       }
     } else if (name == "--snapshots") {
       if (value->empty()) return failure("--snapshots needs a directory");
