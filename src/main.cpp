@@ -120,9 +120,9 @@ int run(int argc, char** argv) {
 
   std::unique_ptr<SnapshotRecorder> recorder;
   if (options.snapshots) {
-    std::string error;
-    recorder = SnapshotRecorder::open(*options.snapshots, error);
-    if (!recorder) return usage_error(error);
+    Expected<std::unique_ptr<SnapshotRecorder>> opened = SnapshotRecorder::open(*options.snapshots);
+    if (!opened) return usage_error(opened.failure().message);
+    recorder = std::move(opened).value();
   }
 
   std::unique_ptr<HeadlessHost> headless;

@@ -8,11 +8,12 @@
 #include "host/screen_picture.h"
 #include "base/atomic_file.h"
 #include "host/snapshot/snapshot_json.h"
+#include "screen/program_end.h"
 
 namespace qn {
 
-std::unique_ptr<SnapshotRecorder> SnapshotRecorder::open(const std::filesystem::path& directory,
-                                                         std::string& error) {
+Expected<std::unique_ptr<SnapshotRecorder>> SnapshotRecorder::open(const std::filesystem::path& directory) {
+  const auto refuse = [](std::string message) { return Failure{exit_status::usage, std::move(message)}; };
   // The directory is made if it is missing, as an output file is; the one it
   // goes into must be there, as an output file's must, so that a mistyped
   // path is said rather than made.
@@ -21,21 +22,18 @@ std::unique_ptr<SnapshotRecorder> SnapshotRecorder::open(const std::filesystem::
   while (named.has_relative_path() && named.filename().empty()) named = named.parent_path();
   const std::filesystem::path parent = named.has_parent_path() ? named.parent_path() : ".";
   if (!std::filesystem::exists(directory, failure) && !std::filesystem::is_directory(parent, failure)) {
-    error = "--snapshots cannot write " + directory.string() + ": the directory " + parent.string() + " does not exist";
-    return nullptr;
+    return refuse("--snapshots cannot write " + directory.string() + ": the directory " + parent.string() +
+                  " does not exist");
   }
   std::filesystem::create_directory(directory, failure);
   if (failure) {
-    error = "cannot create the snapshot directory " + directory.string() + ": " + failure.message();
-    return nullptr;
+    return refuse("cannot create the snapshot directory " + directory.string() + ": " + failure.message());
   }
   if (!std::filesystem::is_directory(directory, failure)) {
-    error = "the snapshot path " + directory.string() + " is not a directory";
-    return nullptr;
+    return refuse("the snapshot path " + directory.string() + " is not a directory");
   }
   if (::access(directory.c_str(), W_OK | X_OK) != 0) {
-    error = "cannot write into the snapshot directory " + directory.string();
-    return nullptr;
+    return refuse("cannot write into the snapshot directory " + directory.string());
   }
   return std::unique_ptr<SnapshotRecorder>(new SnapshotRecorder(directory));
 }

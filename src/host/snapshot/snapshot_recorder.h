@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/expected.h"
 #include "screen/host.h"
 #include "screen/screen.h"
 
@@ -22,8 +23,8 @@ struct SnapshotFailed : std::runtime_error {
 class SnapshotRecorder {
  public:
   // Creates the directory if needed and checks that it can be written;
-  // on failure returns nullptr and a one-line reason.
-  static std::unique_ptr<SnapshotRecorder> open(const std::filesystem::path& directory, std::string& error);
+  // else fails with a usage error and a one-line reason.
+  static Expected<std::unique_ptr<SnapshotRecorder>> open(const std::filesystem::path& directory);
 
   // Throws SnapshotFailed when a snapshot cannot be written.
   void take(const Screen& screen, std::string_view reason, std::optional<int> exit_status = std::nullopt);
