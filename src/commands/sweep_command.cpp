@@ -280,9 +280,9 @@ int run_sweep_command(const std::vector<std::string>& arguments,
       return refuse(std::string(list_options[i]) + " is missing: give " + list_words[i] +
                     ", a value, a comma list or a range FROM:TO:STEP");
     }
-    auto values = parse_sweep_list(list_options[i], *text);
-    if (const auto* message = std::get_if<std::string>(&values)) return refuse(*message);
-    lists[i] = std::move(std::get<std::vector<float>>(values));
+    Expected<std::vector<float>> values = parse_sweep_list(list_options[i], *text);
+    if (!values) return refuse(values.failure().message);
+    lists[i] = std::move(values).value();
   }
   const std::vector<float>& voltages = lists[0];
   const std::vector<float>& currents = lists[1];

@@ -2,8 +2,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "base/expected.h"
 
 namespace qn {
 
@@ -15,8 +16,8 @@ inline constexpr std::size_t sweep_most_designs = 1'000'000;
 // and ranges. A range counts from FROM in steps of STEP and ends at TO when
 // a whole number of steps reaches it within the rounding of the steps, so
 // 0.1:5:0.1 ends at 5. Each value is rounded to single precision, as the
-// design takes it. On a bad list, the one line that refuses it, naming
-// `option`.
-std::variant<std::vector<float>, std::string> parse_sweep_list(std::string_view option, std::string_view text);
+// design takes it. A bad list fails with status 2 and the one line that
+// refuses it, naming `option`.
+Expected<std::vector<float>> parse_sweep_list(std::string_view option, std::string_view text);
 
 }  // namespace qn

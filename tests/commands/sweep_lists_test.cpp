@@ -27,19 +27,19 @@ TEST(SweepLists, ValuesListsAndRanges) {
   };
   for (const Case& c : cases) {
     const auto parsed = parse_sweep_list("--vout", c.text);
-    ASSERT_TRUE(std::holds_alternative<std::vector<float>>(parsed)) << c.text << ": " << std::get<std::string>(parsed);
-    EXPECT_EQ(std::get<std::vector<float>>(parsed), c.values) << c.text;
+    ASSERT_TRUE(parsed) << c.text << ": " << parsed.failure().message;
+    EXPECT_EQ(*parsed, c.values) << c.text;
   }
 }
 
 TEST(SweepLists, ARangeOfTenthsEndsAtItsEnd) {
   const auto parsed = parse_sweep_list("--iload", "0.1:5:0.1");
-  const auto& values = std::get<std::vector<float>>(parsed);
+  const auto& values = parsed.value();
   ASSERT_EQ(values.size(), 50u);
   EXPECT_EQ(values.front(), 0.1f);
   EXPECT_EQ(values[29], 3.0f);
   EXPECT_EQ(values.back(), 5.0f);  // neither 4.9 nor a rounding past 5
-  const auto long_range = std::get<std::vector<float>>(parse_sweep_list("--iload", "0.001:11:0.001"));
+  const auto long_range = parse_sweep_list("--iload", "0.001:11:0.001").value();
   EXPECT_EQ(long_range.size(), 11000u);
   EXPECT_EQ(long_range.back(), 11.0f);
 }
@@ -69,8 +69,9 @@ TEST(SweepLists, BadListsAreRefusedNamingTheOption) {
   };
   for (const Case& c : cases) {
     const auto parsed = parse_sweep_list("--iload", c.text);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
-    const std::string& message = std::get<std::string>(parsed);
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_EQ(parsed.failure().status, 2) << c.text;
+    const std::string& message = parsed.failure().message;
     EXPECT_NE(message.find(c.says), std::string::npos) << c.text << ": " << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   }
