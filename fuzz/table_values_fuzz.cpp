@@ -14,30 +14,33 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const qn::TableValues parsed = qn::parse_table_values(text);
-  if (!parsed.error.empty()) {
-    FUZZ_CHECK(parsed.error.find('\n') == std::string::npos, "a refusal of more than one line");
-    if (parsed.error == "it holds no values") return 0;
-    FUZZ_CHECK(parsed.error.starts_with("line "), "'%s'", parsed.error.c_str());
-    const unsigned long line = std::stoul(parsed.error.substr(5));
+  const qn::Expected<std::vector<double>> parsed = qn::parse_table_values(text);
+  if (!parsed) {
+    const std::string& error = parsed.failure().message;
+    FUZZ_CHECK(parsed.failure().status == 2, "a refusal of status %d", parsed.failure().status);
+    FUZZ_CHECK(error.find('\n') == std::string::npos, "a refusal of more than one line");
+    if (error == "it holds no values") return 0;
+    FUZZ_CHECK(error.starts_with("line "), "'%s'", error.c_str());
+    const unsigned long line = std::stoul(error.substr(5));
     const auto lines = static_cast<unsigned long>(std::count(text.begin(), text.end(), '\n')) + 1;
     FUZZ_CHECK(line >= 1 && line <= lines, "line %lu of %lu", line, lines);
     return 0;
   }
-  FUZZ_CHECK(!parsed.values.empty() && parsed.values.size() <= qn::most_table_values, "%zu values",
-             parsed.values.size());
-  for (std::size_t i = 0; i < parsed.values.size(); ++i) {
-    const double value = parsed.values[i];
+  const std::vector<double>& values = *parsed;
+  FUZZ_CHECK(!values.empty() && values.size() <= qn::most_table_values, "%zu values",
+             values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double value = values[i];
     FUZZ_CHECK(qn::record_refusal(value).empty(), "value %zu, %g, %s", i + 1, value, qn::record_refusal(value).c_str());
-    FUZZ_CHECK(i == 0 || value > parsed.values[i - 1], "value %zu, %g, not above %g", i + 1, value,
-               parsed.values[i - 1]);
+    FUZZ_CHECK(i == 0 || value > values[i - 1], "value %zu, %g, not above %g", i + 1, value,
+               values[i - 1]);
   }
-  const std::string bytes = qn::encode_table(parsed.values);
-  FUZZ_CHECK(bytes.size() == parsed.values.size() * 8, "%zu bytes for %zu values", bytes.size(), parsed.values.size());
-  for (std::size_t i = 0; i < parsed.values.size(); ++i) {
+  const std::string bytes = qn::encode_table(values);
+  FUZZ_CHECK(bytes.size() == values.size() * 8, "%zu bytes for %zu values", bytes.size(), values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
     std::uint64_t bits = 0;
     for (int b = 7; b >= 0; --b) bits = bits << 8 | static_cast<std::uint8_t>(bytes[i * 8 + static_cast<std::size_t>(b)]);
-    FUZZ_CHECK(std::bit_cast<double>(bits) == parsed.values[i], "record %zu", i + 1);
+    FUZZ_CHECK(std::bit_cast<double>(bits) == values[i], "record %zu", i + 1);
   }
   return 0;
 }

@@ -299,8 +299,8 @@ int write_table(const CommandArguments& given, const std::optional<std::filesyst
   std::string error;
   const auto text = read_value_list(list_name, error);
   if (!text) return command_error("table", exit_status::usage, error);
-  const TableValues parsed = parse_table_values(*text);
-  if (!parsed.error.empty()) return command_error("table", exit_status::usage, list_name + ": " + parsed.error);
+  const Expected<std::vector<double>> parsed = parse_table_values(*text);
+  if (!parsed) return command_error("table", parsed.failure().status, list_name + ": " + parsed.failure().message);
 
   std::filesystem::path target;
   if (const auto file = given.value("--pot-table")) {
@@ -324,11 +324,11 @@ int write_table(const CommandArguments& given, const std::optional<std::filesyst
     target = place.path;
   }
   try {
-    write_file_atomically(target, encode_table(parsed.values));
+    write_file_atomically(target, encode_table(*parsed));
   } catch (const std::exception& failure) {
     return command_error("table", exit_status::output_not_written, failure.what());
   }
-  if (!write_standard_output("Wrote " + std::to_string(parsed.values.size()) + " values to " +
+  if (!write_standard_output("Wrote " + std::to_string(parsed->size()) + " values to " +
                              printable_text(target.string()) + "\n")) {
     return failed_output();
   }

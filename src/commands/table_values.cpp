@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "commands/command_arguments.h"
+#include "commands/command_status.h"
 #include "design/potentiometer_table.h"
 
 namespace qn {
@@ -32,8 +33,9 @@ std::optional<double> parse_ohms(std::string_view text) {
 
 }  // namespace
 
-TableValues parse_table_values(std::string_view text) {
-  TableValues result;
+Expected<std::vector<double>> parse_table_values(std::string_view text) {
+  const auto refuse = [](std::string message) { return Failure{exit_status::usage, std::move(message)}; };
+  std::vector<double> values;
   std::string_view previous;
   int number = 0;
   while (!text.empty()) {
@@ -46,30 +48,26 @@ TableValues parse_table_values(std::string_view text) {
     const std::string where = "line " + std::to_string(number) + ": ";
     const auto value = parse_ohms(line);
     if (!value) {
-      result.error = where + "'" + std::string(line) +
-                     "' is not a resistance (a positive number of ohms, with k or M if you like)";
-      return result;
+      return refuse(where + "'" + std::string(line) +
+                    "' is not a resistance (a positive number of ohms, with k or M if you like)");
     }
     // The search reads each record in single precision: a value it would
     // refuse there is refused here, before it is written.
     if (const std::string refusal = record_refusal(*value); !refusal.empty()) {
-      result.error = where + "'" + std::string(line) + "' " + refusal + ", the precision the table is searched in";
-      return result;
+      return refuse(where + "'" + std::string(line) + "' " + refusal + ", the precision the table is searched in");
     }
-    if (result.values.size() == most_table_values) {
-      result.error = where + "a table holds at most " + std::to_string(most_table_values) + " values";
-      return result;
+    if (values.size() == most_table_values) {
+      return refuse(where + "a table holds at most " + std::to_string(most_table_values) + " values");
     }
-    if (!result.values.empty() && !(*value > result.values.back())) {
-      result.error = where + std::string(line) + " does not follow " + std::string(previous) +
-                     ": the values must be in ascending order";
-      return result;
+    if (!values.empty() && !(*value > values.back())) {
+      return refuse(where + std::string(line) + " does not follow " + std::string(previous) +
+                    ": the values must be in ascending order");
     }
-    result.values.push_back(*value);
+    values.push_back(*value);
     previous = line;
   }
-  if (result.values.empty()) result.error = "it holds no values";
-  return result;
+  if (values.empty()) return refuse("it holds no values");
+  return values;
 }
 
 }  // namespace qn

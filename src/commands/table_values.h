@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/expected.h"
 #include "design/potentiometer_table.h"
 
 namespace qn {
@@ -13,12 +14,8 @@ namespace qn {
 // comment, blank lines ignored. The values must be positive, finite and
 // strictly ascending, each one the table search takes (finite and above 0
 // once rounded to single precision, as record_refusal says), and at most
-// most_table_values of them.
-struct TableValues {
-  std::vector<double> values;
-  std::string error;  // "LINE: why", naming the first bad line; empty when the list is good
-};
-
-TableValues parse_table_values(std::string_view text);
+// most_table_values of them. A bad list fails with status 2 and "line N:
+// why", naming the first bad line, or "it holds no values".
+Expected<std::vector<double>> parse_table_values(std::string_view text);
 
 }  // namespace qn
