@@ -26,6 +26,7 @@
 #include "design/potentiometer_lookup.h"
 #include "design/potentiometer_table.h"
 #include "base/atomic_file.h"
+#include "base/expected.h"
 
 namespace qn {
 namespace {
@@ -249,28 +250,20 @@ int show_table(const CommandArguments& given, const std::optional<std::filesyste
 }
 
 // The whole list, from a file or standard input, within a size a person's list has.
-std::optional<std::string> read_value_list(const std::string& name, std::string& error) {
+// The list's text, or why it cannot be read (a usage error).
+Expected<std::string> read_value_list(const std::string& name) {
+  const auto refuse = [](std::string message) { return Failure{exit_status::usage, std::move(message)}; };
   std::ifstream file;
   std::istream* in = &std::cin;
   if (name != "-") {
     struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
-      error = "cannot read " + name + ": " + std::strerror(errno);
-      return std::nullopt;
-    }
-    if (S_ISDIR(status.st_mode)) {
-      error = "cannot read " + name + ": it is a directory";
-      return std::nullopt;
-    }
+    if (::stat(name.c_str(), &status) != 0) return refuse("cannot read " + name + ": " + std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) return refuse("cannot read " + name + ": it is a directory");
     if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
-      error = "cannot read " + name + ": it is not a regular file";
-      return std::nullopt;
+      return refuse("cannot read " + name + ": it is not a regular file");
     }
     file.open(name, std::ios::binary);
-    if (!file) {
-      error = "cannot read " + name + ": " + std::strerror(errno);
-      return std::nullopt;
-    }
+    if (!file) return refuse("cannot read " + name + ": " + std::strerror(errno));
     in = &file;
   }
   std::string text;
@@ -278,14 +271,11 @@ std::optional<std::string> read_value_list(const std::string& name, std::string&
   while (in->read(chunk, sizeof chunk) || in->gcount() > 0) {
     text.append(chunk, static_cast<std::size_t>(in->gcount()));
     if (text.size() > most_value_list_bytes) {
-      error = name + " is larger than " + std::to_string(most_value_list_bytes >> 20) + " MiB: not a list of values";
-      return std::nullopt;
+      return refuse(name + " is larger than " + std::to_string(most_value_list_bytes >> 20) +
+                    " MiB: not a list of values");
     }
   }
-  if (in->bad()) {
-    error = "cannot read " + name;
-    return std::nullopt;
-  }
+  if (in->bad()) return refuse("cannot read " + name);
   return text;
 }
 
@@ -296,9 +286,8 @@ int write_table(const CommandArguments& given, const std::optional<std::filesyst
                          "write takes one list of values: quarnelis table write VALUES.txt");
   }
   const std::string& list_name = given.words[1];
-  std::string error;
-  const auto text = read_value_list(list_name, error);
-  if (!text) return command_error("table", exit_status::usage, error);
+  const Expected<std::string> text = read_value_list(list_name);
+  if (!text) return command_error("table", text.failure().status, text.failure().message);
   const Expected<std::vector<double>> parsed = parse_table_values(*text);
   if (!parsed) return command_error("table", parsed.failure().status, list_name + ": " + parsed.failure().message);
 
