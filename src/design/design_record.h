@@ -6,9 +6,6 @@
 
 namespace qn {
 
-// The text the record's flag holds once the design was given up for the menu.
-inline constexpr const char* menu_return_requested_text = "TRUE";
-
 // The resistor that turns the pass transistor on (R1, R3 in the adjustable
 // design), in ohms, as the tables have it.
 inline constexpr double tables_sense_ohm = 0.6;
@@ -33,7 +30,6 @@ struct DesignRecord {
   std::string diode_part;
   bool pass_transistor = false;  // Q1 and its sense resistor are needed
   std::string transistor_part;
-  std::string menu_return;  // menu_return_requested_text once this design was given up
   float input_voltage = 0;
   float r2_exact = 0;
   float r2_chosen = 0;
@@ -44,10 +40,6 @@ struct DesignRecord {
 
   // Every number back to 0, every text emptied, no input range and no pass transistor.
   void reset() { *this = DesignRecord{}; }
-
-  // M typed at a prompt, or nothing to draw: the stages after it skip their work.
-  void request_menu_return() { menu_return = menu_return_requested_text; }
-  bool menu_return_requested() const { return menu_return == menu_return_requested_text; }
 };
 
 }  // namespace qn

@@ -102,7 +102,6 @@ constexpr Step output_diode[] = {
 
 void draw_adjustable_schematic(DesignContext& context) {
   const DesignRecord& record = context.record;
-  if (record.menu_return_requested()) return;
   Screen& screen = context.screen;
   run_steps(screen, every_adjustable_design);
   if (record.pass_transistor) {

@@ -110,7 +110,6 @@ constexpr Row output_diode[] = {
 
 void draw_fixed_schematic(DesignContext& context) {
   const DesignRecord& record = context.record;
-  if (record.menu_return_requested()) return;
   Screen& screen = context.screen;
   run_steps(screen, every_fixed_design);
   if (record.pass_transistor) {

@@ -194,7 +194,6 @@ std::vector<PartsListRow> rows_of(const DesignRecord& record, std::span<const Li
 
 void print_parts_list(DesignContext& context, std::span<const Line> lines) {
   const DesignRecord& record = context.record;
-  if (record.menu_return_requested()) return;
   Screen& screen = context.screen;
   screen.set_foreground(14);
   for (const Line& line : lines) {

@@ -36,24 +36,26 @@ void show_table_trouble(Screen& screen, const PotentiometerLookup& lookup, float
 
 }  // namespace
 
-void select_fixed_positive(DesignContext& context) {
+DesignProgress select_fixed_positive(DesignContext& context, DesignProgress entry) {
   show_computing_notice(context.screen);
-  if (!context.record.menu_return_requested()) choose_fixed_positive_parts(context.record);
+  if (entry == DesignProgress::going_on) choose_fixed_positive_parts(context.record);
+  return entry;
 }
 
-void select_fixed_negative(DesignContext& context) {
+DesignProgress select_fixed_negative(DesignContext& context, DesignProgress entry) {
   show_computing_notice(context.screen);
-  if (!context.record.menu_return_requested()) choose_fixed_negative_parts(context.record);
+  if (entry == DesignProgress::going_on) choose_fixed_negative_parts(context.record);
+  return entry;
 }
 
-void compute_adjustable(DesignContext& context) {
+DesignProgress compute_adjustable(DesignContext& context, DesignProgress entry) {
   show_computing_notice(context.screen);
-  if (context.record.menu_return_requested()) return;
+  if (entry == DesignProgress::menu_return) return entry;
   compute_adjustable_values(context.record);
-  find_potentiometer(context);
+  return find_potentiometer(context);
 }
 
-void find_potentiometer(DesignContext& context) {
+DesignProgress find_potentiometer(DesignContext& context) {
   DesignRecord& record = context.record;
   // A search of a huge table can take long: Break typed meanwhile stops it, as at an entry.
   const PotentiometerLookup lookup = look_up_potentiometer(context.drive_c, record.r2_exact, MissingTable::create,
@@ -61,11 +63,11 @@ void find_potentiometer(DesignContext& context) {
   if (lookup.trouble == PotentiometerTrouble::path_not_found) stop_path_not_found(context, lookup.place);
   if (lookup.trouble == PotentiometerTrouble::none) {
     record.r2_chosen = lookup.search.value;
-    return;
+    return DesignProgress::going_on;
   }
   show_table_trouble(context.screen, lookup, record.r2_exact);
   // Nothing to draw without a value: the schematic and parts list skip, and the menu comes back.
-  record.request_menu_return();
+  return DesignProgress::menu_return;
 }
 
 }  // namespace qn

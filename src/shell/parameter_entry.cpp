@@ -79,25 +79,25 @@ const EntryScreen negative_screen{negative_title, negative_voltage, negative_vol
 const EntryScreen adjustable_screen{adjustable_title, adjustable_voltage, adjustable_voltage_accepted,
                                     adjustable_current, current_up_to_11_accepted};
 
-void run_entry_screen(DesignContext& context, const EntryScreen& screen) {
+DesignProgress run_entry_screen(DesignContext& context, const EntryScreen& screen) {
   draw_layout(context.screen, entry_frame);
   draw_layout(context.screen, std::span(&screen.title, 1));
   DesignRecord& record = context.record;
   if (read_parameter(context.screen, screen.voltage, record.output_voltage, screen.voltage_accepted) ==
       ParameterResult::menu_return) {
-    record.request_menu_return();
-    return;
+    return DesignProgress::menu_return;
   }
   if (read_parameter(context.screen, screen.current, record.load_current, screen.current_accepted) ==
       ParameterResult::menu_return) {
-    record.request_menu_return();
+    return DesignProgress::menu_return;
   }
+  return DesignProgress::going_on;
 }
 
 }  // namespace
 
-void enter_positive_parameters(DesignContext& context) { run_entry_screen(context, positive_screen); }
-void enter_negative_parameters(DesignContext& context) { run_entry_screen(context, negative_screen); }
-void enter_adjustable_parameters(DesignContext& context) { run_entry_screen(context, adjustable_screen); }
+DesignProgress enter_positive_parameters(DesignContext& context) { return run_entry_screen(context, positive_screen); }
+DesignProgress enter_negative_parameters(DesignContext& context) { return run_entry_screen(context, negative_screen); }
+DesignProgress enter_adjustable_parameters(DesignContext& context) { return run_entry_screen(context, adjustable_screen); }
 
 }  // namespace qn

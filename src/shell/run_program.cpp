@@ -12,15 +12,18 @@
 namespace qn {
 namespace {
 
-using Stage = void (*)(DesignContext&);
+using EntryStage = DesignProgress (*)(DesignContext&);
+using CalculationStage = DesignProgress (*)(DesignContext&, DesignProgress);
+using ResultStage = void (*)(DesignContext&);
 
-// The four stages of each design, always all run in this order: a stage after
-// the entry screen tests menu_return itself and skips its work.
+// The four stages of each design in this order: the calculation always runs
+// (its notice shows even for a design given up at its entry screen), the
+// schematic and the parts list only for a design that went on.
 struct DesignStages {
-  Stage entry;
-  Stage calculation;
-  Stage schematic;
-  Stage parts_list;
+  EntryStage entry;
+  CalculationStage calculation;
+  ResultStage schematic;
+  ResultStage parts_list;
 };
 
 constexpr DesignStages fixed_positive{enter_positive_parameters, select_fixed_positive, draw_fixed_schematic,
@@ -31,14 +34,13 @@ constexpr DesignStages adjustable{enter_adjustable_parameters, compute_adjustabl
                                   print_parts_list_adjustable};
 
 void run_design(DesignContext& context, const DesignStages& stages) {
-  stages.entry(context);
-  stages.calculation(context);
+  const DesignProgress entry = stages.entry(context);
+  if (stages.calculation(context, entry) == DesignProgress::menu_return) return;
   // The checks' verdict goes beside the result while it is shown, never onto it.
-  const bool drawn = !context.record.menu_return_requested();
-  if (drawn) context.screen.describe(result_verdict_line(context.record));
+  context.screen.describe(result_verdict_line(context.record));
   stages.schematic(context);
   stages.parts_list(context);
-  if (drawn) context.screen.describe("");
+  context.screen.describe("");
 }
 
 }  // namespace

@@ -60,15 +60,5 @@ TEST_P(AdjustableSchematic, DrawsEveryPartWhereItBelongs) {
 INSTANTIATE_TEST_SUITE_P(Variants, AdjustableSchematic, ::testing::Bool(),
                          [](const auto& variant) { return variant.param ? "pass" : "plain"; });
 
-TEST(AdjustableSchematicFlags, MenuReturnDrawsNothingAndStaysInTextMode) {
-  Stage stage(adjustable_record(12, 1, "LM317T", "1N4001", "2N3791", 2500));
-  stage.record.menu_return = "TRUE";
-  stage.screen.set_cursor(12, 32);
-  stage.screen.print_text("COMPUTING VALUES", true);
-  stage.draw(true);
-  EXPECT_EQ(stage.screen.mode(), ScreenMode::text);
-  EXPECT_EQ(row_text(stage.screen, 12), padded("                               COMPUTING VALUES"));
-}
-
 }  // namespace
 }  // namespace qn::testing

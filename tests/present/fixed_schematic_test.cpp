@@ -50,16 +50,5 @@ INSTANTIATE_TEST_SUITE_P(Variants, FixedSchematic,
                                            FixedVariant{"negative_pass", -12, true}),
                          [](const auto& variant) { return std::string(variant.param.name); });
 
-TEST(FixedSchematicFlags, MenuReturnDrawsNothingAndStaysInTextMode) {
-  Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", ""));
-  stage.record.menu_return = "TRUE";
-  stage.screen.set_cursor(12, 32);
-  stage.screen.print_text("COMPUTING VALUES", true);
-  stage.draw(false);
-  EXPECT_EQ(stage.screen.mode(), ScreenMode::text);
-  EXPECT_EQ(row_text(stage.screen, 12), padded("                               COMPUTING VALUES"));
-  EXPECT_EQ(stage.screen.cursor_row(), 13);
-}
-
 }  // namespace
 }  // namespace qn::testing

@@ -145,19 +145,6 @@ TEST(PartsListLook, RowsWithoutATransistorStayAsTheSchematicLeftThem) {
   EXPECT_EQ(stage.host.entries, 1);
 }
 
-TEST(PartsListLook, MenuReturnWritesNothingAndDoesNotWait) {
-  for (bool adjustable : {false, true}) {
-    Stage stage(fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001", ""));  // no keys to read
-    stage.record.menu_return = "TRUE";
-    stage.screen.set_cursor(12, 32);
-    stage.screen.print_text("COMPUTING VALUES", true);
-    stage.list(adjustable);
-    EXPECT_EQ(stage.host.entries, 0);
-    EXPECT_EQ(stage.screen.mode(), ScreenMode::text);
-    EXPECT_EQ(row_text(stage.screen, 12), padded("                               COMPUTING VALUES"));
-    EXPECT_EQ(row_text(stage.screen, 1), blank_row);
-  }
-}
 
 // R2 from column 11 of row 20: sign position, digits, the blank print_number
 // adds, the unit, the ohm glyph.
@@ -232,7 +219,6 @@ TEST(PartsListPrompt, WhateverIsTypedOnlyEndsTheWait) {
   const Waiting waiting = run_result_picture(stage, false);
   EXPECT_EQ(stage.host.entries, 1);
   EXPECT_TRUE(stage.host.keys.empty());
-  EXPECT_EQ(stage.record.menu_return, "");
   EXPECT_EQ(row_text(stage.screen, 30), padded("                   Press <ENTER> to return to the MAIN MENU.M"));
 }
 

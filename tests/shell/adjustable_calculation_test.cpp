@@ -52,7 +52,7 @@ TEST(ComputeAdjustable, ChoosesThePartsByCurrentBand) {
     Stage stage(drive.path());
     stage.record.output_voltage = 12;
     stage.record.load_current = c.load_current;
-    compute_adjustable(stage.context);
+    compute_adjustable(stage.context, DesignProgress::going_on);
     EXPECT_EQ(stage.record.regulator_part, c.regulator_part);
     EXPECT_EQ(stage.record.diode_part, c.diode_part);
     EXPECT_EQ(stage.record.pass_transistor, c.pass_transistor);
@@ -86,7 +86,7 @@ TEST(ComputeAdjustable, ComputesTheInputVoltageAndR2) {
     Stage stage(drive.path());
     stage.record.output_voltage = c.output_voltage;
     stage.record.load_current = 1;
-    compute_adjustable(stage.context);
+    compute_adjustable(stage.context, DesignProgress::going_on);
     EXPECT_EQ(stage.record.input_voltage, c.input_voltage);
     EXPECT_EQ(stage.record.r2_exact, c.r2_exact);
     EXPECT_EQ(stage.record.r2_chosen, 10000.0f);
@@ -99,20 +99,18 @@ TEST(ComputeAdjustable, BelowTheReferenceR2IsNegativeAndAnEmptyTableGivesTheZero
   Stage stage(drive.path());
   stage.record.output_voltage = 1.2f;
   stage.record.load_current = 1;
-  compute_adjustable(stage.context);
+  EXPECT_EQ(compute_adjustable(stage.context, DesignProgress::going_on), DesignProgress::going_on);
   EXPECT_NEAR(stage.record.r2_exact, -9.6f, 1e-4f);
   EXPECT_EQ(stage.record.r2_chosen, 0.0f);
-  EXPECT_EQ(stage.record.menu_return, "");
 }
 
 TEST(ComputeAdjustable, AMenuReturnShowsTheNoticeChangesNothingAndLeavesTheTableAlone) {
   TemporaryDirectory drive;  // no KALDORIN: opening the table would stop the program
   Stage stage(drive.path());
   stage.screen.set_color(15, 1);
-  stage.record.menu_return = "TRUE";
   stage.record.output_voltage = 5;
   stage.record.load_current = 2;
-  compute_adjustable(stage.context);
+  EXPECT_EQ(compute_adjustable(stage.context, DesignProgress::menu_return), DesignProgress::menu_return);
   EXPECT_EQ(testing::row_text(stage.screen, 12).substr(31, 16), "COMPUTING VALUES");
   EXPECT_EQ(stage.record.regulator_part, "");
   EXPECT_EQ(stage.record.diode_part, "");
@@ -129,13 +127,13 @@ TEST(ComputeAdjustable, APassTransistorDoesNotReachTheNextDesign) {
   Stage stage(drive.path());
   stage.record.output_voltage = 12;
   stage.record.load_current = 3;
-  compute_adjustable(stage.context);
+  compute_adjustable(stage.context, DesignProgress::going_on);
   ASSERT_EQ(stage.record.transistor_part, "2N3791");
 
   stage.record.reset();
   stage.record.output_voltage = 12;
   stage.record.load_current = 0.5f;
-  compute_adjustable(stage.context);
+  compute_adjustable(stage.context, DesignProgress::going_on);
   EXPECT_FALSE(stage.record.pass_transistor);
   EXPECT_EQ(stage.record.transistor_part, "");
 }

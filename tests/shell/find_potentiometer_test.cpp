@@ -62,7 +62,7 @@ struct Search {
     record.r2_exact = r2_exact;
     testing::keep_waiting_screens(host, waits);
   }
-  void run() { find_potentiometer(context); }
+  void run() { progress = find_potentiometer(context); }
   bool notice_shown() const { return !waits.empty(); }
   // What the screen showed when the notice's entry waited.
   const WaitingScreen& notice() const { return waits.front(); }
@@ -72,6 +72,7 @@ struct Search {
   Screen screen{host};
   DesignContext context;
   std::vector<WaitingScreen> waits;
+  DesignProgress progress = DesignProgress::going_on;
 };
 
 constexpr float r2_below_reference = -9.599991f;  // what 1.2 V gives
@@ -107,7 +108,7 @@ TEST(FindPotentiometer, TakesTheFirstRecordInFileOrderAboveR2) {
     search.run();
     EXPECT_EQ(search.record.r2_chosen, c.r2_chosen);
     EXPECT_FALSE(search.notice_shown());
-    EXPECT_EQ(search.record.menu_return, "");
+    EXPECT_EQ(search.progress, DesignProgress::going_on);
     EXPECT_EQ(file_bytes(file), c.table);  // read only
   }
 }
@@ -251,7 +252,7 @@ TEST(FindPotentiometer, ATableThatGivesNoValueEndsInTheNoticeAndTheWayBack) {
     EXPECT_EQ(search.host.bells, 1);
     EXPECT_TRUE(search.host.keys.empty());  // the Enter was read: the notice waited for it
     EXPECT_EQ(search.record.r2_chosen, 0.0f);
-    EXPECT_EQ(search.record.menu_return, "TRUE");  // the schematic and the parts list skip
+    EXPECT_EQ(search.progress, DesignProgress::menu_return);  // the schematic and the parts list skip
   }
 }
 

@@ -34,14 +34,14 @@ struct Stage {
   DesignContext context{screen, record, {}};
 };
 
-void expect_selection(void (*select)(DesignContext&), const SelectionCase& c, const char* transistor,
+void expect_selection(DesignProgress (*select)(DesignContext&, DesignProgress), const SelectionCase& c, const char* transistor,
                       DesignKind kind) {
   SCOPED_TRACE(::testing::Message() << c.output_voltage << " V at " << c.load_current << " A");
   Stage stage;
   stage.record.output_voltage = c.output_voltage;
   stage.record.load_current = c.load_current;
   stage.record.kind = DesignKind::adjustable;  // so that the selection's own kind shows
-  select(stage.context);
+  EXPECT_EQ(select(stage.context, DesignProgress::going_on), DesignProgress::going_on);
   EXPECT_EQ(input_range_text(stage.record.input_range), c.input_range);
   EXPECT_EQ(stage.record.regulator_part, c.regulator_part);
   EXPECT_EQ(stage.record.diode_part, c.diode_part);
@@ -140,7 +140,7 @@ TEST(SelectFixed, ShowsTheComputingNoticeOnABlueScreen) {
     stage.screen.print_text("12");
     stage.record.output_voltage = 12;
     stage.record.load_current = 1;
-    select(stage.context);
+    select(stage.context, DesignProgress::going_on);
     for (int row = 1; row <= 25; ++row) {
       const std::string text =
           row == 12 ? std::string(31, ' ') + "COMPUTING VALUES" + std::string(33, ' ') : std::string(80, ' ');
@@ -156,9 +156,8 @@ TEST(SelectFixed, AMenuReturnShowsTheNoticeAndChangesNothing) {
   for (auto select : {select_fixed_positive, select_fixed_negative}) {
     Stage stage;
     stage.screen.set_color(15, 1);
-    stage.record.menu_return = "TRUE";
     stage.record.output_voltage = 12;  // a voltage accepted before M at the current prompt
-    select(stage.context);
+    EXPECT_EQ(select(stage.context, DesignProgress::menu_return), DesignProgress::menu_return);
     EXPECT_EQ(testing::row_text(stage.screen, 12).substr(31, 16), "COMPUTING VALUES");
     const DesignRecord& r = stage.record;
     EXPECT_EQ(r.output_voltage, 12.0f);
@@ -169,7 +168,6 @@ TEST(SelectFixed, AMenuReturnShowsTheNoticeAndChangesNothing) {
     EXPECT_FALSE(r.pass_transistor);
     EXPECT_EQ(r.transistor_part, "");
     EXPECT_EQ(r.kind, DesignRecord{}.kind);
-    EXPECT_EQ(r.menu_return, "TRUE");
   }
 }
 
@@ -177,14 +175,14 @@ TEST(SelectFixed, APassTransistorDoesNotReachTheNextDesign) {
   Stage stage;
   stage.record.output_voltage = 5;
   stage.record.load_current = 5.5f;
-  select_fixed_positive(stage.context);
+  select_fixed_positive(stage.context, DesignProgress::going_on);
   ASSERT_TRUE(stage.record.pass_transistor);
   ASSERT_EQ(stage.record.transistor_part, "2N3791");
 
   stage.record.reset();  // the main loop's step before every design
   stage.record.output_voltage = -12;
   stage.record.load_current = 0.5f;
-  select_fixed_negative(stage.context);
+  select_fixed_negative(stage.context, DesignProgress::going_on);
   EXPECT_EQ(stage.record.regulator_part, "7912");
   EXPECT_FALSE(stage.record.pass_transistor);
   EXPECT_EQ(stage.record.transistor_part, "");

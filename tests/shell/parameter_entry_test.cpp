@@ -17,7 +17,7 @@ namespace qn {
 namespace {
 
 using testing::FakeHost;
-using EntryScreen = void (*)(DesignContext&);
+using EntryScreen = DesignProgress (*)(DesignContext&);
 
 using Waiting = testing::WaitingScreen;
 
@@ -25,7 +25,7 @@ using Waiting = testing::WaitingScreen;
 struct EntryRun {
   EntryRun(EntryScreen enter, std::string_view script) : host(script) {
     testing::keep_waiting_screens(host, waits);
-    enter(context);
+    progress = enter(context);
   }
 
   FakeHost host;
@@ -33,6 +33,7 @@ struct EntryRun {
   DesignRecord record;
   DesignContext context{screen, record, {}};
   std::vector<Waiting> waits;
+  DesignProgress progress = DesignProgress::going_on;
 };
 
 struct ScreenCase {
@@ -204,7 +205,7 @@ void expect_voltage_rule(const RuleCase& c) {
   EXPECT_EQ(run.record.output_voltage, c.stored);  // stored whether accepted or not
   EXPECT_EQ(run.host.bells, c.accepted ? 0 : 1);
   EXPECT_EQ(run.waits[1].cursor_row, c.accepted ? 10 : 7);
-  EXPECT_EQ(run.record.menu_return, "TRUE");
+  EXPECT_EQ(run.progress, DesignProgress::menu_return);
 }
 
 void expect_current_rule(const RuleCase& c, const char* voltage) {
@@ -213,7 +214,7 @@ void expect_current_rule(const RuleCase& c, const char* voltage) {
   EXPECT_EQ(run.record.load_current, c.stored);
   EXPECT_EQ(run.host.bells, c.accepted ? 0 : 1);
   // Accepted, the screen ends and the M is left over; rejected, the M is read at the current prompt.
-  EXPECT_EQ(run.record.menu_return, c.accepted ? "" : "TRUE");
+  EXPECT_EQ(run.progress, c.accepted ? DesignProgress::going_on : DesignProgress::menu_return);
   EXPECT_EQ(run.host.keys.size(), c.accepted ? 2u : 0u);
   EXPECT_EQ(run.waits.back().cursor_row, 10);
 }
@@ -275,7 +276,7 @@ TEST(EntryScreens, AnEntryBeginningWithMGoesBackToTheMenuAtEveryPrompt) {
       SCOPED_TRACE(::testing::Message() << s.name << " '" << entry << "'");
       {
         EntryRun run(s.enter, std::string(entry) + "{Enter}1{Enter}");
-        EXPECT_EQ(run.record.menu_return, "TRUE");
+        EXPECT_EQ(run.progress, DesignProgress::menu_return);
         EXPECT_EQ(run.waits.size(), 1u);  // nothing more is asked
         EXPECT_EQ(run.host.keys.size(), 2u);
         EXPECT_EQ(run.record.output_voltage, 0.0f);  // not written
@@ -283,7 +284,7 @@ TEST(EntryScreens, AnEntryBeginningWithMGoesBackToTheMenuAtEveryPrompt) {
       }
       {
         EntryRun run(s.enter, std::string(s.voltage) + "{Enter}" + entry + "{Enter}1{Enter}");
-        EXPECT_EQ(run.record.menu_return, "TRUE");
+        EXPECT_EQ(run.progress, DesignProgress::menu_return);
         EXPECT_EQ(run.waits.size(), 2u);
         EXPECT_EQ(run.host.keys.size(), 2u);
         EXPECT_EQ(run.record.output_voltage, s.voltage_value);
@@ -298,7 +299,7 @@ TEST(EntryScreens, AMenuReturnKeepsTheLastRejectedValue) {
   EntryRun run(enter_positive_parameters, "12{Enter}20{Enter}M{Enter}");
   EXPECT_EQ(run.record.output_voltage, 12.0f);
   EXPECT_EQ(run.record.load_current, 20.0f);
-  EXPECT_EQ(run.record.menu_return, "TRUE");
+  EXPECT_EQ(run.progress, DesignProgress::menu_return);
 }
 
 TEST(EntryScreens, BothValuesAcceptedLeaveWhiteOnBlueInForce) {
@@ -306,7 +307,7 @@ TEST(EntryScreens, BothValuesAcceptedLeaveWhiteOnBlueInForce) {
     SCOPED_TRACE(s.name);
     EntryRun run(s.enter, std::string(s.voltage) + "{Enter}2{Enter}");
     EXPECT_EQ(run.record.load_current, 2.0f);
-    EXPECT_EQ(run.record.menu_return, "");
+    EXPECT_EQ(run.progress, DesignProgress::going_on);
     EXPECT_EQ(run.screen.foreground(), 15);
     EXPECT_EQ(run.screen.background(), 1);
   }

@@ -18,6 +18,7 @@ using testing::FakeHost;
 struct Outcome {
   int status = -1;
   std::string last_entry_rows;  // rows 1 to 25 of the screen at the last entry that waited
+  int graphics_entries = 0;  // entries that waited on a graphics screen
 };
 
 Outcome run_with_keys(const std::string& keys) {
@@ -29,6 +30,7 @@ Outcome run_with_keys(const std::string& keys) {
   host.on_entry = [&](const Screen& waiting) {
     outcome.last_entry_rows.clear();
     for (int row = 1; row <= waiting.rows(); ++row) outcome.last_entry_rows += testing::row_text(waiting, row) + "\n";
+    if (waiting.mode() == ScreenMode::graphics) ++outcome.graphics_entries;
   };
   try {
     run_program(context);
@@ -111,12 +113,14 @@ TEST(RunProgram, WhatIsTypedAtTheTitleAndTheNoticeIsIgnored) {
   EXPECT_EQ(outcome.status, exit_status::ok);
 }
 
+// An abandoned design draws no schematic and its parts list never waits.
 TEST(RunProgram, TheMenuComesBackAfterANoticeAndAfterAnAbandonedDesign) {
   for (const std::string keys : {"{Enter}7{Enter}{Enter}", "{Enter}1{Enter}M{Enter}", "{Enter}3{Enter}5{Enter}m{Enter}"}) {
     const Outcome outcome = run_with_keys(keys);
     EXPECT_EQ(outcome.status, exit_status::keys_ran_out);
     EXPECT_NE(outcome.last_entry_rows.find("Make a selection from the MAIN MENU"), std::string::npos)
         << keys << "\n" << outcome.last_entry_rows;
+    EXPECT_EQ(outcome.graphics_entries, 0) << keys;
   }
 }
 
@@ -130,7 +134,6 @@ TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
   record.pass_transistor = true;
   record.transistor_part = "2N3791";
   record.kind = DesignKind::negative;
-  record.menu_return = "TRUE";
   record.input_voltage = 18;
   record.r2_exact = 2064;
   record.r2_chosen = 5000;
@@ -146,7 +149,7 @@ TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
   EXPECT_EQ(record.kind, fresh.kind);
   EXPECT_FALSE(record.input_range);
   for (const std::string* text : {&record.regulator_part, &record.diode_part,
-                                  &record.transistor_part, &record.menu_return, &selection}) {
+                                  &record.transistor_part, &selection}) {
     EXPECT_TRUE(text->empty()) << *text;
   }
 }
