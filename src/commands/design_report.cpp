@@ -249,7 +249,8 @@ std::string suggestions_text(const DesignRequest& request, const StageSearch& se
     out += "\n";
     for (const CheckResult& check : stage.checks) {
       if (check.status == CheckStatus::warn || check.status == CheckStatus::fail) {
-        out += "  " + status_word(check.status, colour) + "  " + padded(std::string(check.id), 24) + check.summary + "\n";
+        out += "  " + status_word(check.status, colour) + "  " + padded(std::string(check_id_name(check.id)), 24) +
+               check.summary + "\n";
       }
     }
   }
@@ -281,7 +282,8 @@ std::string design_report_text(const DesignRequest& request, const DesignOutcome
     const std::string summary =
         wrap ? wrapped(check.summary, static_cast<std::size_t>(style.columns) - summary_column - 1, summary_column)
              : check.summary;
-    out += "  " + status_word(check.status, colour) + "  " + padded(std::string(check.id), 24) + summary + "\n";
+    out += "  " + status_word(check.status, colour) + "  " + padded(std::string(check_id_name(check.id)), 24) +
+           summary + "\n";
     if (outcome.simulation) {
       const std::string simulated = simulated_beside(check.id, outcome.model, *outcome.simulation);
       if (!simulated.empty()) {
@@ -341,7 +343,7 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
   Json checks = Json::array();
   for (const CheckResult& check : outcome.checks) {
     Json entry;
-    entry["id"] = check.id;
+    entry["id"] = check_id_name(check.id);
     entry["status"] = check_status_name(check.status);
     entry["summary"] = check.summary;
     for (const CheckFigure& figure : check.figures) {
@@ -380,7 +382,8 @@ std::string design_report_json(const DesignRequest& request, const DesignOutcome
       entry["supply"] = supply_json(stage.model);
       Json stage_checks = Json::array();
       for (const CheckResult& check : stage.checks) {
-        stage_checks.push_back({{"id", check.id}, {"status", check_status_name(check.status)}, {"summary", check.summary}});
+        stage_checks.push_back(
+            {{"id", check_id_name(check.id)}, {"status", check_status_name(check.status)}, {"summary", check.summary}});
       }
       entry["checks"] = stage_checks;
       suggestions.push_back(entry);

@@ -52,12 +52,13 @@ std::string padded_left(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::string simulated_beside(std::string_view check_id, const DesignModel& model, const DesignSimulation& simulation) {
+std::string simulated_beside(CheckId check_id, const DesignModel& model, const DesignSimulation& simulation) {
   const StageMeasurements* low = simulation.at(MainsLevel::low);
   const StageMeasurements* high = simulation.at(MainsLevel::high);
   if (!low || !high) return {};
-  if (check_id == "input-max") return "the input peaks at " + volts(high->input_peak_v) + " at high mains under load";
-  if (check_id == "headroom") {
+  if (check_id == CheckId::input_max)
+    return "the input peaks at " + volts(high->input_peak_v) + " at high mains under load";
+  if (check_id == CheckId::headroom) {
     const OutputFall fall = output_fall(model, *low);
     return "at low mains the input falls to " + volts(low->input_trough_v) +
            (fall == OutputFall::none ? " and the output holds at " + volts(low->output_min_v) + " or more"
@@ -65,28 +66,28 @@ std::string simulated_beside(std::string_view check_id, const DesignModel& model
                 ? " and the output to " + volts(low->output_min_v) + ": the stage drops out"
                 : "; the output falls to " + volts(low->output_min_v) + " as the regulator current-limits");
   }
-  if (check_id == "reservoir") {
+  if (check_id == CheckId::reservoir) {
     return "at low mains the input ripples " + volts(low->input_peak_v - low->input_trough_v) + " (" +
            volts(low->input_trough_v) + " to " + volts(low->input_peak_v) + "), the output " +
            fixed(low->output_ripple_v * 1000, 1) + " mV";
   }
-  if (check_id == "regulator-current") {
+  if (check_id == CheckId::regulator_current) {
     const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.regulator_a; });
     return amperes(top.value) + " mean" + at_level(top.level);
   }
-  if (check_id == "regulator-heat") {
+  if (check_id == CheckId::regulator_heat) {
     const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.regulator_w; });
     return watts(top.value) + " mean" + at_level(top.level);
   }
-  if (check_id == "pass-transistor-current" && model.transistor_count == 2) {
+  if (check_id == CheckId::pass_transistor_current && model.transistor_count == 2) {
     const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.pass_share_a.value_or(0); });
     return amperes(top.value) + " mean in the one that carries more" + at_level(top.level);
   }
-  if (check_id == "pass-transistor-current" && model.boosted) {
+  if (check_id == CheckId::pass_transistor_current && model.boosted) {
     const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.pass_a.value_or(0); });
     return amperes(top.value) + " mean" + at_level(top.level);
   }
-  if (check_id == "pass-transistor-heat" && model.boosted) {
+  if (check_id == CheckId::pass_transistor_heat && model.boosted) {
     const Highest top = highest(simulation, [](const StageMeasurements& m) { return m.pass_w.value_or(0); });
     return watts(top.value) + " mean" + (model.transistor_count == 2 ? " in both" : "") + at_level(top.level);
   }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "design/design_checks.h"
 #include "design/design_model.h"
 #include "netlist/design_simulation.h"
 
@@ -11,7 +12,7 @@ namespace qn {
 
 // The simulated figure that confirms a check, in words, for the line under
 // it; empty for a check the simulation says nothing about.
-std::string simulated_beside(std::string_view check_id, const DesignModel& model, const DesignSimulation& simulation);
+std::string simulated_beside(CheckId check_id, const DesignModel& model, const DesignSimulation& simulation);
 
 // The figures at the three mains levels as a table for a person, then one
 // line for each thing in them that fails the design.

@@ -393,8 +393,9 @@ int run_sweep_command(const std::vector<std::string>& arguments,
     const Expected<DesignOutcome> run = run_design(request, search);
     if (!run) return refused(run.failure().message);
     const DesignOutcome& outcome = *run;
+    const std::optional<CheckId> deciding = deciding_check(outcome);
     return SweepResult{format == SweepFormat::csv ? sweep_csv_row(request, outcome) : sweep_json_row(request, outcome),
-                       map_verdict(outcome.verdict), std::string(deciding_check(outcome))};
+                       map_verdict(outcome.verdict), deciding ? std::string(check_id_name(*deciding)) : std::string()};
   };
 
   std::vector<VerdictMapCell> cells;

@@ -25,7 +25,7 @@ std::string csv_line(std::initializer_list<std::string_view> fields) {
   return line + "\n";
 }
 
-const CheckResult* check_named(const DesignOutcome& outcome, std::string_view id) {
+const CheckResult* check_of(const DesignOutcome& outcome, CheckId id) {
   for (const CheckResult& check : outcome.checks) {
     if (check.id == id) return &check;
   }
@@ -42,12 +42,12 @@ std::optional<double> figure_of(const CheckResult* check, std::string_view key) 
 
 }  // namespace
 
-std::string_view deciding_check(const DesignOutcome& outcome) {
-  if (outcome.verdict != CheckStatus::fail && outcome.verdict != CheckStatus::warn) return {};
+std::optional<CheckId> deciding_check(const DesignOutcome& outcome) {
+  if (outcome.verdict != CheckStatus::fail && outcome.verdict != CheckStatus::warn) return std::nullopt;
   for (const CheckResult& check : outcome.checks) {
     if (check.status == outcome.verdict) return check.id;
   }
-  return {};
+  return std::nullopt;
 }
 
 std::string csv_field(std::string_view text) {
@@ -76,11 +76,12 @@ std::string sweep_csv_row(const DesignRequest& request, const DesignOutcome& out
       general(supply.transformer.secondary_v, 6) + " V " + general(supply.transformer.va, 6) + " VA";
   std::string reservoir = general(supply.reservoir.nominal_uf, 6) + " \u00b5F";
   if (supply.reservoir.voltage_rating_v) reservoir += " " + general(*supply.reservoir.voltage_rating_v, 6) + " V";
-  const std::optional<double> sink = figure_of(check_named(outcome, "regulator-heat"), "heatsink_c_per_w");
+  const std::optional<double> sink = figure_of(check_of(outcome, CheckId::regulator_heat), "heatsink_c_per_w");
+  const std::optional<CheckId> deciding = deciding_check(outcome);
   return csv_line({design_kind_name(request.kind), shortest_decimal(record.output_voltage),
                    shortest_decimal(record.load_current), parts, transformer, reservoir,
-                   check_status_name(outcome.verdict), deciding_check(outcome), general(outcome.model.regulator_w, 4),
-                   sink ? general(*sink, 4) : std::string(), ""});
+                   check_status_name(outcome.verdict), deciding ? check_id_name(*deciding) : std::string_view(),
+                   general(outcome.model.regulator_w, 4), sink ? general(*sink, 4) : std::string(), ""});
 }
 
 std::string sweep_csv_refused(DesignKind kind, float vout, float iload, std::string_view reason) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,8 @@ enum class SweepFormat { csv, jsonl };
 enum class SweepVerdict { pass, warn, fail, refused };
 
 // The first check whose status is the design's verdict (fail, or warn when
-// nothing fails): the one to look at first. Empty when the design passes.
-std::string_view deciding_check(const DesignOutcome& outcome);
+// nothing fails): the one to look at first. None when the design passes.
+std::optional<CheckId> deciding_check(const DesignOutcome& outcome);
 
 // One CSV field, quoted when it holds a comma, a quote, a line end or a
 // blank at either end; a quote inside is doubled.

@@ -83,7 +83,7 @@ CheckResult transformer(const DesignModel& m) {
   const TransformerChoice& t = m.supply.transformer;
   const RectifierPoint& nominal = at(m, PointName::nominal_full).figures;
   const RectifierPoint& low = at(m, PointName::low_full).figures;
-  CheckResult check{"transformer", pass, {}, {}};
+  CheckResult check{CheckId::transformer, pass, {}, {}};
   check.figures = {{"secondary_v", t.secondary_v},
                    {"va", t.va},
                    {"regulation", t.regulation},
@@ -147,7 +147,7 @@ CheckResult transformer(const DesignModel& m) {
 }
 
 CheckResult input_range(const DesignModel& m) {
-  CheckResult check{"input-range",
+  CheckResult check{CheckId::input_range,
                     info,
                     {},
                     {{"low_v", m.vtrough},
@@ -164,7 +164,7 @@ CheckResult input_range(const DesignModel& m) {
 }
 
 CheckResult input_max(const DesignModel& m) {
-  CheckResult check{"input-max", pass, {}, {}};
+  CheckResult check{CheckId::input_max, pass, {}, {}};
   const RegulatorData& ic = *m.regulator;
   const std::string peak = volts(m.vmax) + " at high mains with no load" + regulation_said(m);
   // A lower secondary would cost the headroom the transformer was chosen for;
@@ -202,7 +202,7 @@ CheckResult input_max(const DesignModel& m) {
 
 CheckResult headroom(const DesignModel& m) {
   const double margin = m.vtrough - m.vneed;
-  CheckResult check{"headroom", grade_at_least(margin, 0.3, 0), {}, {{"value_v", margin}}};
+  CheckResult check{CheckId::headroom, grade_at_least(margin, 0.3, 0), {}, {{"value_v", margin}}};
   const std::string need =
       "the " + volts(m.vneed) + " the stage needs (output, dropout" +
       std::string(m.transistor_count == 2 ? ", VBE, emitter resistor" : m.boosted ? ", VBE" : "") + ")";
@@ -230,7 +230,7 @@ CheckResult reservoir(const DesignModel& m) {
   }
   const RectifierPoint& nominal = at(m, PointName::nominal_full).figures;
   const double ripple_v = nominal.peak_v - nominal.trough_v;
-  CheckResult check{"reservoir",
+  CheckResult check{CheckId::reservoir,
                     info,
                     {},
                     {{"capacitance_uf", r.nominal_uf},
@@ -250,7 +250,7 @@ CheckResult bridge(const DesignModel& m) {
   const BridgeData& part = *m.supply.bridge;
   const double surge = m.supply.surge_a;
   const double current = m.supply.conditions.full_a;
-  CheckResult check{"bridge",
+  CheckResult check{CheckId::bridge,
                     pass,
                     {},
                     {{"part", std::string(part.part)},
@@ -289,7 +289,7 @@ CheckResult regulator_current(const DesignModel& m, std::optional<double> simula
   if (value > slack(rated_a)) {
     status = value <= slack(std::min(1.5 * rated_a, typical)) && differential <= 15 ? warn : fail;
   }
-  CheckResult check{"regulator-current",
+  CheckResult check{CheckId::regulator_current,
                     status,
                     {},
                     {{"value_a", value}, {"limit_a", rated_a}, {"limit_typical_a", typical}, {"differential_v", differential}}};
@@ -317,7 +317,7 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
   const double power = m.regulator_w;
   const double ta = a.ambient_c;
   const std::string part = part_of(ic.part);
-  CheckResult check{"regulator-heat", pass, {}, {}};
+  CheckResult check{CheckId::regulator_heat, pass, {}, {}};
   const std::string dissipated = watts(power) + " in the " + part + " at high mains";
   const Leaned quiescent{"the quiescent current of " + rated(ic.quiescent_a.value * 1000) + " mA", &ic.quiescent_a};
   const std::string relief = m.boosted ? "a pass transistor of higher gain takes more of the current and the heat"
@@ -373,7 +373,7 @@ std::string more_transistors(const DesignModel& m) {
 CheckResult pass_transistor_current(const DesignModel& m, std::optional<double> simulated_a) {
   const TransistorData& q = *m.transistor;
   const double value = std::max(m.collector_a, simulated_a.value_or(0));
-  CheckResult check{"pass-transistor-current",
+  CheckResult check{CheckId::pass_transistor_current,
                     grade_at_most(value, slack(0.8 * q.ic_max_a), slack(q.ic_max_a)),
                     {},
                     {{"value_a", value},
@@ -400,7 +400,7 @@ CheckResult pass_transistor_heat(const DesignModel& m, const Assumptions& a) {
   const double power = m.transistor_w;
   const bool two = m.transistor_count == 2;
   std::optional<double> sink;
-  CheckResult check{"pass-transistor-heat", pass, {}, {}};
+  CheckResult check{CheckId::pass_transistor_heat, pass, {}, {}};
   const std::string shorted = two ? "; a shorted output destroys Q1 and Q2, as nothing limits their current"
                                   : "; a shorted output destroys Q1, as nothing limits its current";
   if (power > 0) {
@@ -439,14 +439,14 @@ std::string rating_advice(std::optional<double> rating) {
 CheckResult sense_resistor(const DesignModel& m) {
   const double power = m.sense_w;
   const std::optional<double> rating = resistor_rating_w(power);
-  CheckResult check{"sense-resistor", info, {}, {{"power_w", power}, {"rating_w", rating}}};
+  CheckResult check{CheckId::sense_resistor, info, {}, {{"power_w", power}, {"rating_w", rating}}};
   check.summary = watts(power) + " in the " + part_ohms(m.sense_ohm) + " resistor: use a " + rating_advice(rating);
   return check;
 }
 
 CheckResult emitter_resistors(const DesignModel& m) {
   const std::optional<double> rating = resistor_rating_w(m.emitter_w);
-  CheckResult check{"emitter-resistors",
+  CheckResult check{CheckId::emitter_resistors,
                     info,
                     {},
                     {{"ohm", m.emitter_ohm},
@@ -465,7 +465,10 @@ CheckResult emitter_resistors(const DesignModel& m) {
 
 CheckResult diode_rating(const DesignModel& m) {
   const double limit = m.diode->reverse_v;
-  CheckResult check{"diode-rating", grade_at_least(limit, 1.25 * m.vmax, m.vmax), {}, {{"value_v", m.vmax}, {"limit_v", limit}}};
+  CheckResult check{CheckId::diode_rating,
+                    grade_at_least(limit, 1.25 * m.vmax, m.vmax),
+                    {},
+                    {{"value_v", m.vmax}, {"limit_v", limit}}};
   const std::string against =
       volts(m.vmax) + " peak against the " + part_of(m.diode->part) + "'s " + rated(limit) + " V reverse rating";
   if (check.status == pass) check.summary = against;
@@ -477,7 +480,8 @@ CheckResult diode_rating(const DesignModel& m) {
 CheckResult minimum_load(const DesignModel& m) {
   const double drawn = lm317_vref_typical / lm317_r1_ohms;
   const double limit = m.regulator->min_load_a.value_or(0);
-  CheckResult check{"minimum-load", grade_at_least(drawn, limit, 0.0035), {}, {{"value_a", drawn}, {"limit_a", limit}}};
+  CheckResult check{
+      CheckId::minimum_load, grade_at_least(drawn, limit, 0.0035), {}, {{"value_a", drawn}, {"limit_a", limit}}};
   const std::string draws = "R1 = " + part_ohms(lm317_r1_ohms) + " draws " + figure(drawn * 1000) + " mA; the " +
                             std::string(m.regulator->part) + " may need up to " + rated(limit * 1000) + " mA";
   if (check.status == pass) check.summary = draws;
@@ -498,7 +502,7 @@ CheckResult pot_reach(const DesignModel& m, const DesignRecord& record, const As
   const double needed = std::max((m.vout / lm317_vref_minimum - 1) * lm317_r1_ohms, 0.0);
   const double pot = record.r2_chosen;
   const double top = std::min(adjustable_output(pot), m.vtrough - m.regulator->dropout_v.value - m.sense_v);
-  CheckResult check{"pot-reach", pass, {}, {{"needed_ohm", needed}, {"top_v", top}}};
+  CheckResult check{CheckId::pot_reach, pass, {}, {{"needed_ohm", needed}, {"top_v", top}}};
   const std::string reach = "needs " + ohms(needed) + " for a reference as low as " + volts(lm317_vref_minimum) +
                             "; the " + part_ohms(pot) +
                             " potentiometer reaches " + volts(top);
@@ -540,7 +544,7 @@ SeriesChoice closest_in_series(std::span<const int> mantissas, int scale, double
 CheckResult fixed_r2(const DesignModel& m) {
   const SeriesChoice e24 = closest_in_series(e24_mantissas(), 10, m.vout);
   const SeriesChoice e96 = closest_in_series(e96_mantissas(), 100, m.vout);
-  CheckResult check{"fixed-r2",
+  CheckResult check{CheckId::fixed_r2,
                     info,
                     {},
                     {{"e24_ohm", e24.ohms}, {"e24_vout", e24.vout}, {"e96_ohm", e96.ohms}, {"e96_vout", e96.vout}}};
@@ -559,6 +563,15 @@ std::string_view check_status_name(CheckStatus status) {
     case info: return "info";
   }
   return "";
+}
+
+std::string_view check_id_name(CheckId id) { return check_id_names[static_cast<std::size_t>(id)]; }
+
+std::optional<CheckId> check_id_named(std::string_view name) {
+  for (std::size_t i = 0; i < check_id_names.size(); ++i) {
+    if (check_id_names[i] == name) return static_cast<CheckId>(i);
+  }
+  return std::nullopt;
 }
 
 std::vector<CheckResult> check_design(const DesignModel& model, const DesignRecord& record,

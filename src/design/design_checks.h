@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,52 @@ namespace qn {
 enum class CheckStatus { pass, warn, fail, info };
 
 std::string_view check_status_name(CheckStatus status);
+
+// Every check, in the order the report gives them.
+enum class CheckId {
+  transformer,
+  input_range,
+  input_max,
+  headroom,
+  reservoir,
+  bridge,
+  regulator_current,
+  regulator_heat,
+  pass_transistor_current,
+  pass_transistor_heat,
+  sense_resistor,
+  emitter_resistors,
+  diode_rating,
+  minimum_load,
+  pot_reach,
+  fixed_r2,
+};
+
+// Each check's name as the reports, the search and the sweep write it,
+// indexed by its id.
+inline constexpr std::array<std::string_view, 16> check_id_names{
+    "transformer",
+    "input-range",
+    "input-max",
+    "headroom",
+    "reservoir",
+    "bridge",
+    "regulator-current",
+    "regulator-heat",
+    "pass-transistor-current",
+    "pass-transistor-heat",
+    "sense-resistor",
+    "emitter-resistors",
+    "diode-rating",
+    "minimum-load",
+    "pot-reach",
+    "fixed-r2",
+};
+static_assert(check_id_names.size() == static_cast<std::size_t>(CheckId::fixed_r2) + 1);
+
+std::string_view check_id_name(CheckId id);
+// The check a name stands for; none for a name no check has.
+std::optional<CheckId> check_id_named(std::string_view name);
 
 // One named figure of a check: a number, none where it does not apply (null
 // in JSON), a yes or no, or a part's name.
@@ -34,7 +81,7 @@ struct CheckFigure {
 };
 
 struct CheckResult {
-  std::string_view id;  // e.g. "headroom"
+  CheckId id = CheckId::transformer;
   CheckStatus status = CheckStatus::info;
   std::string summary;  // the figures in words and what to do about them
   std::vector<CheckFigure> figures;

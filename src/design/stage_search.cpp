@@ -19,7 +19,7 @@ int parts_in(const DesignModel& model) { return model.transistor_count == 0 ? 0 
 // One transistor fails or warns on its current or its heat: two in parallel may not.
 bool one_transistor_strained(const std::vector<CheckResult>& checks) {
   for (const CheckResult& check : checks) {
-    if ((check.id == "pass-transistor-current" || check.id == "pass-transistor-heat") &&
+    if ((check.id == CheckId::pass_transistor_current || check.id == CheckId::pass_transistor_heat) &&
         (check.status == CheckStatus::fail || check.status == CheckStatus::warn)) {
       return true;
     }
@@ -38,7 +38,8 @@ bool ranks_before(const StageSuggestion& a, const StageSuggestion& b) {
 
 bool regulator_strained(const std::vector<CheckResult>& checks) {
   for (const CheckResult& check : checks) {
-    if (check.id == "regulator-current" && (check.status == CheckStatus::fail || check.status == CheckStatus::warn)) {
+    if (check.id == CheckId::regulator_current &&
+        (check.status == CheckStatus::fail || check.status == CheckStatus::warn)) {
       return true;
     }
   }
@@ -179,7 +180,7 @@ StageSearch search_stages(const DesignRecord& record, const Assumptions& assumpt
   work();
   for (std::thread& thread : threads) thread.join();
 
-  std::map<std::string, int> stopping;  // check id: stages it fails or warns in
+  std::map<std::string_view, int> stopping;  // check's name: stages it fails or warns in (listed by name)
   std::optional<StageSuggestion> closest;  // of all: the fewest checks that fail, then warn
   std::pair<int, int> closest_marks{0, 0};
   std::vector<StageSuggestion> working;
@@ -189,7 +190,7 @@ StageSearch search_stages(const DesignRecord& record, const Assumptions& assumpt
       std::pair<int, int> marks{0, 0};
       for (const CheckResult& check : stage.checks) {
         if (check.status == CheckStatus::fail || check.status == CheckStatus::warn) {
-          ++stopping[std::string(check.id)];
+          ++stopping[check_id_name(check.id)];
           (check.status == CheckStatus::fail ? marks.first : marks.second) += 1;
         }
       }
@@ -207,14 +208,14 @@ StageSearch search_stages(const DesignRecord& record, const Assumptions& assumpt
   if (!one_passes && search.candidates > 0) {
     std::string everywhere;
     for (const auto& [id, stages] : stopping) {
-      if (stages == search.candidates) everywhere += (everywhere.empty() ? "" : ", ") + id;
+      if (stages == search.candidates) everywhere += (everywhere.empty() ? "" : ", ") + std::string(id);
     }
     std::string said;
     if (closest) {
       for (const CheckStatus wanted : {CheckStatus::fail, CheckStatus::warn}) {
         for (const CheckResult& check : closest->checks) {
           if (said.empty() && check.status == wanted) {
-            said = std::string(check_status_name(wanted)) + "s " + std::string(check.id) + " with " +
+            said = std::string(check_status_name(wanted)) + "s " + std::string(check_id_name(check.id)) + " with " +
                    parts_named(closest->parts) + ": " + check.summary;
           }
         }

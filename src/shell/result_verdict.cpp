@@ -26,7 +26,7 @@ std::string result_verdict_line(const DesignRecord& record) {
     std::string line = "checks: " + std::string(check_status_name(verdict));
     for (const CheckResult& check : checks) {
       if (check.status == verdict && verdict != CheckStatus::pass) {
-        line += " \u2014 " + std::string(check.id) + ": " + first_clause(check.summary);
+        line += " \u2014 " + std::string(check_id_name(check.id)) + ": " + first_clause(check.summary);
         break;
       }
     }

@@ -3,6 +3,7 @@
 // options or by one quantity of the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -32,9 +33,10 @@ struct Boundary {
   MeasuredCurrents measured = {};
 };
 
-std::optional<CheckResult> find_check(const std::vector<CheckResult>& checks, std::string_view id) {
+std::optional<CheckResult> find_check(const std::vector<CheckResult>& checks, std::string_view name) {
+  const std::optional<CheckId> id = check_id_named(name);
   for (const CheckResult& check : checks) {
-    if (check.id == id) return check;
+    if (id && check.id == *id) return check;
   }
   return std::nullopt;
 }
@@ -194,12 +196,49 @@ TEST(DesignChecks, EachCheckAtItsBoundaries) {
   }
 }
 
+// The names are what the text and JSON reports and the sweep write: each one
+// documented, none shared, each read back as its own check.
+TEST(DesignChecks, EachCheckHasItsOwnDocumentedName) {
+  const std::vector<std::string_view> documented = {
+      "transformer",
+      "input-range",
+      "input-max",
+      "headroom",
+      "reservoir",
+      "bridge",
+      "regulator-current",
+      "regulator-heat",
+      "pass-transistor-current",
+      "pass-transistor-heat",
+      "sense-resistor",
+      "emitter-resistors",
+      "diode-rating",
+      "minimum-load",
+      "pot-reach",
+      "fixed-r2",
+  };
+  std::vector<std::string_view> named;
+  for (std::size_t i = 0; i < check_id_names.size(); ++i) named.push_back(check_id_name(static_cast<CheckId>(i)));
+  EXPECT_EQ(named, documented);  // in the order of the report
+  std::vector<std::string_view> sorted = named;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  for (const std::string_view name : documented) {
+    const std::optional<CheckId> id = check_id_named(name);
+    ASSERT_TRUE(id) << name;
+    EXPECT_EQ(check_id_name(*id), name);
+  }
+  for (const std::string_view unknown : {"", "Headroom", "regulator_current", "headroom ", "fixed-r"}) {
+    EXPECT_FALSE(check_id_named(unknown)) << unknown;
+  }
+}
+
 TEST(DesignChecks, WhichChecksADesignGets) {
   const auto ids = [](DesignKind kind, float vout, float iload) {
     const DesignRecord record = designed(kind, vout, iload);
     std::string joined;
     for (const CheckResult& check : check_design(model_design(record, {}), record, {})) {
-      joined += std::string(check.id) + " ";
+      joined += std::string(check_id_name(check.id)) + " ";
     }
     return joined;
   };
@@ -315,7 +354,7 @@ TEST(DesignChecks, SummariesSayWhichPartFiguresAreAssumed) {
     std::vector<std::string> all;
     for (const CheckResult& check :
          check_design(model_design(record, {}, options), record, {})) {
-      all.push_back(std::string(check.id) + ": " + check.summary);
+      all.push_back(std::string(check_id_name(check.id)) + ": " + check.summary);
     }
     return all;
   };
@@ -434,7 +473,7 @@ TEST(DesignChecks, TwoInParallelAreGradedOneByOne) {
   EXPECT_EQ(*figure_of(resistors, "rating_w"), 5);  // 1.70 W in the larger share's, twice that within 5 W
   EXPECT_EQ(*figure_of(resistors, "ohm"), model.emitter_ohm);
   std::string ids;
-  for (const CheckResult& check : checks) ids += std::string(check.id) + " ";
+  for (const CheckResult& check : checks) ids += std::string(check_id_name(check.id)) + " ";
   EXPECT_NE(ids.find("pass-transistor-heat sense-resistor emitter-resistors diode-rating"), std::string::npos) << ids;
   // One transistor that cannot carry the heat, or only on a large heatsink,
   // is told of two, and how to ask for them.

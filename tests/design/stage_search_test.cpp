@@ -100,7 +100,7 @@ TEST(StageSearch, FindsStagesThatPassRankedByHeatThenParts) {
   EXPECT_TRUE(search.why_none.empty());
   for (const StageSuggestion& stage : search.best) {
     EXPECT_EQ(stage.verdict, CheckStatus::pass);
-    for (const CheckResult& check : stage.checks) EXPECT_NE(check.status, CheckStatus::fail) << check.id;
+    for (const CheckResult& check : stage.checks) EXPECT_NE(check.status, CheckStatus::fail) << check_id_name(check.id);
   }
   for (std::size_t i = 1; i < search.best.size(); ++i) {
     EXPECT_LE(search.best[i - 1].heat_w, 1.05 * search.best[i].heat_w + 0.1);
@@ -135,7 +135,7 @@ TEST(StageSearch, TwoInParallelWhereOneCannotCarryItsHeat) {
     const auto checks = check_design(model_design(one, {}, supply), one, {});
     EXPECT_NE(overall_verdict(checks), CheckStatus::pass);
     for (const CheckResult& check : checks) {
-      if (check.id == "pass-transistor-heat") {
+      if (check.id == CheckId::pass_transistor_heat) {
         EXPECT_NE(check.status, CheckStatus::pass) << check.summary;
       }
     }
@@ -201,7 +201,7 @@ TEST(StageSearch, ALargerSenseResistorWhereTheRegulatorCarriesTooMuch) {
     SupplyOptions supply;
     ASSERT_EQ(apply_part_choice(tables, plain, supply), "");
     for (const CheckResult& check : check_design(model_design(plain, {}, supply), plain, {})) {
-      if (check.id == "regulator-current") {
+      if (check.id == CheckId::regulator_current) {
         EXPECT_NE(check.status, CheckStatus::pass) << check.summary;
       }
     }
