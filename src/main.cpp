@@ -132,10 +132,11 @@ int run(int argc, char** argv) {
     headless = std::make_unique<HeadlessHost>(options.keys);
     display = headless.get();
   } else {
-    std::string error;
-    shown = open_display_module(options.display == Display::window ? DisplayModule::window : DisplayModule::terminal,
-                                options.keys, error);
-    if (!shown) return usage_error(error);
+    Expected<std::unique_ptr<RestorableHost>> opened =
+        open_display_module(options.display == Display::window ? DisplayModule::window : DisplayModule::terminal,
+                            options.keys);
+    if (!opened) return usage_error(opened.failure().message);
+    shown = std::move(opened).value();
     display = shown.get();
   }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "screen/program_end.h"
+
 namespace qn {
 namespace {
 
@@ -73,28 +75,27 @@ std::string display_module_file(DisplayModule module) {
   return module == DisplayModule::window ? "quarnelis-window.so" : "quarnelis-terminal.so";
 }
 
-std::unique_ptr<RestorableHost> open_display_module(DisplayModule module, std::vector<Key> type_ahead,
-                                                    std::string& error) {
+Expected<std::unique_ptr<RestorableHost>> open_display_module(DisplayModule module, std::vector<Key> type_ahead) {
+  const auto refuse = [](std::string message) { return Failure{exit_status::usage, std::move(message)}; };
   const std::string file = display_module_file(module);
   if (!built(module)) {
-    error = what_cannot_open(module) + " (this build of the program has no " +
-            (module == DisplayModule::window ? "window" : "terminal") + " display); " + where_else(module);
-    return nullptr;
+    return refuse(what_cannot_open(module) + " (this build of the program has no " +
+                  (module == DisplayModule::window ? "window" : "terminal") + " display); " + where_else(module));
   }
   std::string reason;
   void* handle = load_program_module(file, reason);
   if (!handle) {
     if (reason.starts_with("no ")) reason = "this display is not installed: " + reason;
-    error = what_cannot_open(module) + " (" + reason + "); " + where_else(module);
-    return nullptr;
+    return refuse(what_cannot_open(module) + " (" + reason + "); " + where_else(module));
   }
   const auto entry = reinterpret_cast<DisplayModuleEntry>(::dlsym(handle, display_module_entry));
   if (!entry) {
-    error = what_cannot_open(module) + " (" + file + " is not a display module of this program); " + where_else(module);
-    return nullptr;
+    return refuse(what_cannot_open(module) + " (" + file + " is not a display module of this program); " +
+                  where_else(module));
   }
+  std::string error;
   std::unique_ptr<RestorableHost> host(entry(display_module_interface, &type_ahead, &error));
-  if (!host && error.empty()) error = what_cannot_open(module) + "; " + where_else(module);
+  if (!host) return refuse(error.empty() ? what_cannot_open(module) + "; " + where_else(module) : std::move(error));
   return host;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "host/restorable_host.h"
 #include "screen/key.h"
 
@@ -28,9 +29,8 @@ void* load_program_module(const std::string& file, std::string& reason);
 std::string display_module_file(DisplayModule module);
 
 // Loads the module (beside the program first, then in the installed module
-// directory) and opens its host with `type_ahead`. On failure returns nullptr
-// and sets `error` to a one-line message.
-std::unique_ptr<RestorableHost> open_display_module(DisplayModule module, std::vector<Key> type_ahead,
-                                                    std::string& error);
+// directory) and opens its host with `type_ahead`; else fails as a usage
+// error with a one-line message.
+Expected<std::unique_ptr<RestorableHost>> open_display_module(DisplayModule module, std::vector<Key> type_ahead);
 
 }  // namespace qn
