@@ -65,9 +65,7 @@ void simulate(benchmark::State& state, const qn::DesignRecord& record, bool wave
   }
 }
 
-void BM_Simulate12V05AThreeLevels(benchmark::State& state) {
-  simulate(state, designed_fixed_positive(12, 0.5f));
-}
+void BM_Simulate12V05AThreeLevels(benchmark::State& state) { simulate(state, designed_fixed_positive(12, 0.5f)); }
 BENCHMARK(BM_Simulate12V05AThreeLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Simulate12V05AThreeLevelsWithWaveform(benchmark::State& state) {
@@ -76,9 +74,7 @@ void BM_Simulate12V05AThreeLevelsWithWaveform(benchmark::State& state) {
 BENCHMARK(BM_Simulate12V05AThreeLevelsWithWaveform)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The slowest of the worked designs: boosted and adjustable.
-void BM_Simulate9V2AThreeLevels(benchmark::State& state) {
-  simulate(state, designed_adjustable(9, 2, 2000));
-}
+void BM_Simulate9V2AThreeLevels(benchmark::State& state) { simulate(state, designed_adjustable(9, 2, 2000)); }
 BENCHMARK(BM_Simulate9V2AThreeLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Simulate9V2AThreeLevelsWithWaveform(benchmark::State& state) {

@@ -30,9 +30,10 @@ std::vector<const RegulatorData*> regulators_serving(DesignKind kind, float vout
 std::vector<const TransistorData*> transistors_serving(DesignKind kind);
 
 // The choice put into a record the calculation made (and the bridge into the
-// supply options); the parts that serve are those of the record's kind. Empty when every part named can serve the design, else
-// one line naming the option and the parts it accepts. A sense resistor is
-// refused for a stage left without a pass transistor.
+// supply options); the parts that serve are those of the record's kind.
+// Empty when every part named can serve the design, else one line naming the
+// option and the parts it accepts. A sense resistor is refused for a stage
+// left without a pass transistor.
 std::string apply_part_choice(const PartChoice& choice, DesignRecord& record, SupplyOptions& supply);
 
 }  // namespace qn

@@ -33,8 +33,9 @@ struct StageSearch {
 // the load turns one on), and each bridge, the supply designed for each.
 // Stages that pass every check come first, then those that only warn; each
 // group ranked by the least heat at high mains (heats within 5 % or 0.1 W
-// count as one), then the fewest parts, then the smaller transformer. `record` is the design as the calculation made it (its
-// kind, voltage, current and, for the adjustable design, R2 and the potentiometer).
+// count as one), then the fewest parts, then the smaller transformer.
+// `record` is the design as the calculation made it (its kind, voltage,
+// current and, for the adjustable design, R2 and the potentiometer).
 StageSearch search_stages(const DesignRecord& record, const Assumptions& assumptions, const SupplyOptions& supply,
                           int count);
 

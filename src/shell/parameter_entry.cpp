@@ -98,6 +98,8 @@ DesignProgress run_entry_screen(DesignContext& context, const EntryScreen& scree
 
 DesignProgress enter_positive_parameters(DesignContext& context) { return run_entry_screen(context, positive_screen); }
 DesignProgress enter_negative_parameters(DesignContext& context) { return run_entry_screen(context, negative_screen); }
-DesignProgress enter_adjustable_parameters(DesignContext& context) { return run_entry_screen(context, adjustable_screen); }
+DesignProgress enter_adjustable_parameters(DesignContext& context) {
+  return run_entry_screen(context, adjustable_screen);
+}
 
 }  // namespace qn

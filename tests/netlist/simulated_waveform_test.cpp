@@ -143,8 +143,7 @@ TEST(WaveformReader, ReadsWhatNgspiceWritesAtLowMains) {
   }
   // Without the waveform asked for, nothing is written or read.
   const DesignRecord record = testing::designed_record(DesignKind::positive, 12, 0.5f);
-  const DesignSimulation plain =
-      simulate_design(model_design(record, assumptions), record, assumptions, {});
+  const DesignSimulation plain = simulate_design(model_design(record, assumptions), record, assumptions, {});
   ASSERT_FALSE(plain.failure) << *plain.failure;
   EXPECT_TRUE(plain.low_mains_waveform.empty());
   EXPECT_FALSE(plain.waveform_failure);
