@@ -88,11 +88,12 @@ std::optional<std::string> provide_default_drive_c(const qn::Environment& enviro
 int run(int argc, char** argv) {
   using namespace qn;
   const Environment environment = Environment::from_process();
-  const CommandLineResult parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc), environment);
+  const Expected<CommandLine> parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc), environment);
+  if (!parsed) return usage_error(parsed.failure().message);
   // The commands run without any display.
-  if (parsed.command) {
-    const std::string& command = parsed.command->name;
-    const std::vector<std::string>& arguments = parsed.command->arguments;
+  if (parsed->command) {
+    const std::string& command = parsed->command->name;
+    const std::vector<std::string>& arguments = parsed->command->arguments;
     const bool reads_table = command == "table" ? !arguments.empty() && arguments[0] == "show"
                                                 : !arguments.empty() && arguments[0] == "adjustable";
     if (reads_table) {
@@ -111,8 +112,7 @@ int run(int argc, char** argv) {
     }
     return ran.failure().status;
   }
-  if (!parsed.options) return usage_error(parsed.error);
-  const Options& options = *parsed.options;
+  const Options& options = parsed->options.value();  // a command line without a command has options
   if (options.show_help) return print_to_standard_output(help_text(environment), "the help text");
   if (options.show_version) {
     return print_to_standard_output(std::string("quarnelis ") + QN_VERSION + "\n", "the version");

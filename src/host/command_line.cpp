@@ -70,12 +70,12 @@ std::optional<std::filesystem::path> default_drive_c(const Environment& environm
   return std::nullopt;
 }
 
-CommandLineResult parse_command_line(const std::vector<std::string>& arguments, const Environment& environment) {
+Expected<CommandLine> parse_command_line(const std::vector<std::string>& arguments, const Environment& environment) {
   Options options;
   std::optional<std::string> script;
   std::optional<std::filesystem::path> drive_c;
   const auto failure = [](std::string message) {
-    return CommandLineResult{std::nullopt, std::nullopt, std::move(message)};
+    return Failure{exit_status::usage, std::move(message)};
   };
 
   OptionGrammar grammar;
@@ -104,7 +104,7 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
     if (given.help) run.arguments.emplace_back("--help");
     if (const auto place = given.value("--drive-c")) run.arguments.push_back("--drive-c=" + *place);
     run.arguments.insert(run.arguments.end(), given.rest.begin(), given.rest.end());
-    return CommandLineResult{std::nullopt, std::move(run), {}};
+    return CommandLine{std::nullopt, std::move(run)};
   }
 
   options.show_help = given.help;
@@ -138,7 +138,7 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
       drive_c = std::filesystem::path(*value);
     }
   }
-  if (options.show_help || options.show_version) return CommandLineResult{options, std::nullopt, {}};
+  if (options.show_help || options.show_version) return CommandLine{options, std::nullopt};
 
   if (script) {
     auto parsed = parse_key_script(*script);
@@ -152,7 +152,7 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
   if (!drive_c) drive_c = default_drive_c(environment);
   if (!drive_c) return failure("cannot tell where drive C: is: set HOME, XDG_DATA_HOME or QUARNELIS_DRIVE_C, or give --drive-c");
   options.drive_c = *drive_c;
-  return CommandLineResult{options, std::nullopt, {}};
+  return CommandLine{options, std::nullopt};
 }
 
 std::string help_text(const Environment& environment) {

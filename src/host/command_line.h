@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "screen/key.h"
 
 namespace qn {
@@ -38,17 +39,17 @@ struct CommandRun {
   std::vector<std::string> arguments;
 };
 
-// Either options for the interactive program, or a command to run, or the error.
-struct CommandLineResult {
+// Either options for the interactive program or a command to run: one of the two.
+struct CommandLine {
   std::optional<Options> options;
   std::optional<CommandRun> command;
-  std::string error;  // one line, when both are empty
 };
 
 // The global options may come before a command's name as well as after it:
 // `--drive-c` and `--help` go on to the command, and an option only the
 // interactive program has (--display, --keys, ...) is refused there.
-CommandLineResult parse_command_line(const std::vector<std::string>& arguments, const Environment& environment);
+// A bad command line fails as a usage error, with one line.
+Expected<CommandLine> parse_command_line(const std::vector<std::string>& arguments, const Environment& environment);
 
 // Where drive C: lies when --drive-c is not given.
 std::optional<std::filesystem::path> default_drive_c(const Environment& environment);
