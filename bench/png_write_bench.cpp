@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench_designs.h"
-#include "present/design_context.h"
 #include "enter_host.h"
 #include "host/screen_picture.h"
+#include "present/design_context.h"
 #include "present/presentation_stages.h"
 #include "screen/host.h"
 #include "screen/palette.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "bench_designs.h"
-#include "present/design_context.h"
 #include "enter_host.h"
+#include "present/design_context.h"
 #include "present/presentation_stages.h"
 #include "screen/host.h"
 #include "screen/screen.h"

@@ -71,12 +71,8 @@ BENCHMARK(BM_SupplyDesignOverTheGrid)->Unit(benchmark::kMillisecond);
 // stage alone (the ratio is what the search costs in designs).
 void BM_StageSearchAgainstOneDesign(benchmark::State& state) {
   const std::vector<qn::DesignRecord> requests = {
-      designed_fixed_positive(12, 5),
-      designed_fixed_positive(12, 0.05f),
-      designed_fixed_positive(5, 10),
-      designed_fixed_positive(24, 2),
-      designed_fixed_negative(-15, 3),
-      designed_adjustable(9, 2, 10000),
+      designed_fixed_positive(12, 5), designed_fixed_positive(12, 0.05f), designed_fixed_positive(5, 10),
+      designed_fixed_positive(24, 2), designed_fixed_negative(-15, 3),    designed_adjustable(9, 2, 10000),
   };
   const qn::Assumptions assumptions;
   std::vector<double> search_s(requests.size()), design_s(requests.size());

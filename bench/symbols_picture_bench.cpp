@@ -8,11 +8,11 @@
 #include <chrono>
 
 #include "bench_designs.h"
-#include "present/design_context.h"
 #include "enter_host.h"
 #include "host/terminal/line_art_cells.h"
 #include "host/terminal/pixel_picture.h"
 #include "host/terminal/update_writer.h"
+#include "present/design_context.h"
 #include "present/presentation_stages.h"
 #include "screen/host.h"
 #include "screen/screen.h"

@@ -30,7 +30,8 @@ class CountingHost : public Host {
   void show(const Screen& screen) override {
     const EntryCursor& entry = screen.entry_cursor();
     CursorView cursor{entry.waiting, entry.insert, entry.row, entry.column, std::nullopt};
-    if (entry.waiting) cursor.echo_pen = pen_for_attribute(Screen::attribute_for(screen.foreground(), screen.background()));
+    if (entry.waiting)
+      cursor.echo_pen = pen_for_attribute(Screen::attribute_for(screen.foreground(), screen.background()));
     frames.push_back(text_mode_frame(screen));
     updates.push_back(writer_.update(frames.back(), cursor));
   }

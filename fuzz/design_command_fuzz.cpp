@@ -82,7 +82,8 @@ std::vector<std::string> arguments_of(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string& argument = arguments[i];
     if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
-      argument = argument.substr(0, equals + 1) + own.in_place_of(argument.substr(0, equals), argument.substr(equals + 1));
+      argument =
+          argument.substr(0, equals + 1) + own.in_place_of(argument.substr(0, equals), argument.substr(equals + 1));
     } else if (i + 1 < arguments.size()) {
       arguments[i + 1] = own.in_place_of(argument, arguments[i + 1]);
     }
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parsed) {
     const qn::Failure& refusal = parsed.failure();
     FUZZ_CHECK(refusal.status == 2, "a refusal of status %d", refusal.status);
-    FUZZ_CHECK(one_line(refusal.message), "a refusal of %zu bytes: '%s'", refusal.message.size(), refusal.message.c_str());
+    FUZZ_CHECK(one_line(refusal.message), "a refusal of %zu bytes: '%s'", refusal.message.size(),
+               refusal.message.c_str());
     return 0;
   }
   const qn::DesignRequest& request = *parsed;

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <vector>
 
-#include "present/design_context.h"
 #include "fuzz_check.h"
 #include "host/headless/headless_host.h"
+#include "present/design_context.h"
 #include "screen/program_end.h"
 #include "shell/run_program.h"
 
@@ -46,10 +46,10 @@ class DriveC {
 };
 
 constexpr std::array extended = {
-    qn::ExtendedKey::up,        qn::ExtendedKey::down,       qn::ExtendedKey::left,      qn::ExtendedKey::right,
-    qn::ExtendedKey::home,      qn::ExtendedKey::end,        qn::ExtendedKey::page_up,   qn::ExtendedKey::page_down,
-    qn::ExtendedKey::insert,    qn::ExtendedKey::del,        qn::ExtendedKey::ctrl_left, qn::ExtendedKey::ctrl_right,
-    qn::ExtendedKey::ctrl_home, qn::ExtendedKey::ctrl_end,   qn::ExtendedKey::f1,        qn::ExtendedKey::ctrl_break,
+    qn::ExtendedKey::up,        qn::ExtendedKey::down,     qn::ExtendedKey::left,      qn::ExtendedKey::right,
+    qn::ExtendedKey::home,      qn::ExtendedKey::end,      qn::ExtendedKey::page_up,   qn::ExtendedKey::page_down,
+    qn::ExtendedKey::insert,    qn::ExtendedKey::del,      qn::ExtendedKey::ctrl_left, qn::ExtendedKey::ctrl_right,
+    qn::ExtendedKey::ctrl_home, qn::ExtendedKey::ctrl_end, qn::ExtendedKey::f1,        qn::ExtendedKey::ctrl_break,
 };
 
 }  // namespace
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<qn::Key> keys;
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t byte = data[i];
-    keys.push_back(byte < 0xE0 ? qn::Key::character(byte) : qn::Key::special(extended[(byte - 0xE0) % extended.size()]));
+    keys.push_back(byte < 0xE0 ? qn::Key::character(byte)
+                               : qn::Key::special(extended[(byte - 0xE0) % extended.size()]));
   }
   const DriveC drive;
   qn::HeadlessHost host(std::move(keys));
@@ -71,14 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const qn::ProgramEnd& end) {
     status = end.status;
   }
-  FUZZ_CHECK(status == qn::exit_status::ok || status == qn::exit_status::keys_ran_out ||
-                 status == qn::exit_status::break_key,
-             "the run ended with status %d", status);
+  FUZZ_CHECK(
+      status == qn::exit_status::ok || status == qn::exit_status::keys_ran_out || status == qn::exit_status::break_key,
+      "the run ended with status %d", status);
   FUZZ_CHECK(screen.cursor_row() >= 1 && screen.cursor_row() <= screen.rows() && screen.cursor_column() >= 1 &&
                  screen.cursor_column() <= qn::Screen::columns + 1,
              "the cursor at row %d, column %d", screen.cursor_row(), screen.cursor_column());
-  FUZZ_CHECK(screen.foreground() >= 0 && screen.foreground() <= 31 && screen.background() >= 0 &&
-                 screen.background() <= 15,
-             "colours %d on %d", screen.foreground(), screen.background());
+  FUZZ_CHECK(
+      screen.foreground() >= 0 && screen.foreground() <= 31 && screen.background() >= 0 && screen.background() <= 15,
+      "colours %d on %d", screen.foreground(), screen.background());
   return 0;
 }

@@ -34,8 +34,8 @@ std::vector<qn::TypedKey> decode_in_chunks(std::string_view bytes, std::size_t c
     decoder.feed(bytes.substr(at, chunk), now);
     drain(now);
   }
-  const auto later = now + std::max(KeyDecoder::default_escape_timeout, KeyDecoder::report_timeout) +
-                     std::chrono::milliseconds(1);
+  const auto later =
+      now + std::max(KeyDecoder::default_escape_timeout, KeyDecoder::report_timeout) + std::chrono::milliseconds(1);
   drain(later);
   FUZZ_CHECK(decoder.empty() && !decoder.deadline(), "bytes held back past the escape timeout");
   FUZZ_CHECK(keys.size() <= bytes.size(), "%zu keys from %zu bytes", keys.size(), bytes.size());

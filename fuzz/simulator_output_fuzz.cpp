@@ -23,12 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const qn::StageMeasurements& m = reading.figures;
-  for (const double figure : {m.input_trough_v, m.input_peak_v, m.output_min_v, m.output_max_v, m.output_ripple_v,
-                              m.first_trough_v, m.last_trough_v, m.reservoir_end_v, m.regulator_headroom_v,
-                              m.regulator_a, m.regulator_w}) {
+  for (const double figure :
+       {m.input_trough_v, m.input_peak_v, m.output_min_v, m.output_max_v, m.output_ripple_v, m.first_trough_v,
+        m.last_trough_v, m.reservoir_end_v, m.regulator_headroom_v, m.regulator_a, m.regulator_w}) {
     FUZZ_CHECK(std::isfinite(figure), "a figure read as %g", figure);
   }
   FUZZ_CHECK(m.pass_a.has_value() == boosted && m.pass_w.has_value() == boosted, "Q1's figures");
-  if (boosted) FUZZ_CHECK(std::isfinite(*m.pass_a) && std::isfinite(*m.pass_w), "Q1's figures %g %g", *m.pass_a, *m.pass_w);
+  if (boosted)
+    FUZZ_CHECK(std::isfinite(*m.pass_a) && std::isfinite(*m.pass_w), "Q1's figures %g %g", *m.pass_a, *m.pass_w);
   return 0;
 }

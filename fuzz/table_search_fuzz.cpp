@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(fd >= 0, "no in-memory file");
   FUZZ_CHECK(::pwrite(fd, table.data(), hole_at, 0) == static_cast<ssize_t>(hole_at), "write");
   const std::size_t rest = table.size() - hole_at;
-  FUZZ_CHECK(::pwrite(fd, table.data() + hole_at, rest, static_cast<off_t>(hole_at + hole)) ==
-                 static_cast<ssize_t>(rest),
-             "write");
+  FUZZ_CHECK(
+      ::pwrite(fd, table.data() + hole_at, rest, static_cast<off_t>(hole_at + hole)) == static_cast<ssize_t>(rest),
+      "write");
   FUZZ_CHECK(::ftruncate(fd, static_cast<off_t>(table.size() + hole)) == 0, "truncate");
 
   const qn::TableSearch search = qn::search_open_table(fd, r2);

@@ -27,19 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::vector<double>& values = *parsed;
-  FUZZ_CHECK(!values.empty() && values.size() <= qn::most_table_values, "%zu values",
-             values.size());
+  FUZZ_CHECK(!values.empty() && values.size() <= qn::most_table_values, "%zu values", values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double value = values[i];
     FUZZ_CHECK(qn::record_refusal(value).empty(), "value %zu, %g, %s", i + 1, value, qn::record_refusal(value).c_str());
-    FUZZ_CHECK(i == 0 || value > values[i - 1], "value %zu, %g, not above %g", i + 1, value,
-               values[i - 1]);
+    FUZZ_CHECK(i == 0 || value > values[i - 1], "value %zu, %g, not above %g", i + 1, value, values[i - 1]);
   }
   const std::string bytes = qn::encode_table(values);
   FUZZ_CHECK(bytes.size() == values.size() * 8, "%zu bytes for %zu values", bytes.size(), values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     std::uint64_t bits = 0;
-    for (int b = 7; b >= 0; --b) bits = bits << 8 | static_cast<std::uint8_t>(bytes[i * 8 + static_cast<std::size_t>(b)]);
+    for (int b = 7; b >= 0; --b)
+      bits = bits << 8 | static_cast<std::uint8_t>(bytes[i * 8 + static_cast<std::size_t>(b)]);
     FUZZ_CHECK(std::bit_cast<double>(bits) == values[i], "record %zu", i + 1);
   }
   return 0;

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "base/broken_pipe_as_error.h"
+#include "base/expected.h"
 #include "commands/command_status.h"
 #include "commands/commands.h"
 #include "commands/printable_text.h"
-#include "base/expected.h"
-#include "present/design_context.h"
-#include "base/broken_pipe_as_error.h"
 #include "host/command_line.h"
 #include "host/display_module.h"
-#include "host/standard_drive_c.h"
 #include "host/headless/headless_host.h"
 #include "host/restorable_host.h"
 #include "host/snapshot/snapshot_recorder.h"
+#include "host/standard_drive_c.h"
+#include "present/design_context.h"
 #include "screen/program_end.h"
 #include "shell/run_program.h"
 
@@ -132,9 +132,8 @@ int run(int argc, char** argv) {
     headless = std::make_unique<HeadlessHost>(options.keys);
     display = headless.get();
   } else {
-    Expected<std::unique_ptr<RestorableHost>> opened =
-        open_display_module(options.display == Display::window ? DisplayModule::window : DisplayModule::terminal,
-                            options.keys);
+    Expected<std::unique_ptr<RestorableHost>> opened = open_display_module(
+        options.display == Display::window ? DisplayModule::window : DisplayModule::terminal, options.keys);
     if (!opened) return usage_error(opened.failure().message);
     shown = std::move(opened).value();
     display = shown.get();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "base/atomic_file.h"
 #include "commands/command_messages.h"
 #include "commands/command_status.h"
 #include "commands/commands.h"
@@ -15,13 +16,11 @@
 #include "commands/plot_rendering.h"
 #include "commands/result_picture.h"
 #include "commands/standard_output.h"
-#include "base/atomic_file.h"
 #include "netlist/design_simulation.h"
 #include "netlist/spice_netlist.h"
 
 namespace qn {
 namespace {
-
 
 constexpr const char* design_help =
     "Usage: quarnelis design positive|negative|adjustable --vout V --iload A\n"
@@ -154,8 +153,7 @@ int run_design_command(const std::vector<std::string>& arguments,
         plot_trouble = "the plot shows the solver's curves alone: " + *simulation.waveform_failure;
       }
       // The simulated currents are graded by the checks' own rules.
-      outcome.checks =
-          check_design(outcome.model, outcome.record, request.assumptions, simulated_currents(simulation));
+      outcome.checks = check_design(outcome.model, outcome.record, request.assumptions, simulated_currents(simulation));
       outcome.verdict = overall_verdict(outcome.checks);
       outcome.simulation_failures = simulation_failures(outcome.model, simulation);
       if (!outcome.simulation_failures.empty()) outcome.verdict = CheckStatus::fail;
@@ -171,9 +169,8 @@ int run_design_command(const std::vector<std::string>& arguments,
     if (request.spice) netlist = spice_netlist(outcome.model, outcome.record, request.assumptions);
     std::vector<OutputFile> outputs;
     if (request.picture) {
-      outputs.push_back({*request.picture, [&](std::FILE* file) {
-                           write_result_picture(outcome.record, file, *request.picture);
-                         }});
+      outputs.push_back(
+          {*request.picture, [&](std::FILE* file) { write_result_picture(outcome.record, file, *request.picture); }});
     }
     if (request.spice && *request.spice != "-") outputs.push_back(OutputFile::holding(*request.spice, netlist));
     if (request.plot) {
@@ -195,8 +192,9 @@ int run_design_command(const std::vector<std::string>& arguments,
     return outcome.verdict == CheckStatus::fail ? exit_status::checks_failed : exit_status::ok;
   }
 
-  const std::string report = request.format == OutputFormat::json ? design_report_json(request, outcome)
-                                                                   : design_report_text(request, outcome, text_style(request.colour));
+  const std::string report = request.format == OutputFormat::json
+                                 ? design_report_json(request, outcome)
+                                 : design_report_text(request, outcome, text_style(request.colour));
   if (!write_standard_output(report)) {
     return command_error("design", exit_status::output_failed, "cannot write to standard output");
   }

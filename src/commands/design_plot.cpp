@@ -9,8 +9,8 @@ namespace qn {
 
 SupplyPlot design_plot(const DesignRequest& request, const DesignOutcome& outcome) {
   const DesignModel& model = outcome.model;
-  const std::string words = std::string(design_kind_name(request.kind)) + " " + shortest_decimal(request.vout) +
-                            " V " + shortest_decimal(request.iload) + " A, " + std::string(model.regulator->part) +
+  const std::string words = std::string(design_kind_name(request.kind)) + " " + shortest_decimal(request.vout) + " V " +
+                            shortest_decimal(request.iload) + " A, " + std::string(model.regulator->part) +
                             (model.transistor ? " and " + transistors_words(model) : "");
   SupplyPlot plot = supply_plot(model, outcome.verdict, words);
   if (outcome.simulation && !outcome.simulation->low_mains_waveform.empty()) {

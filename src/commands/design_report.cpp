@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <type_traits>
 #include <variant>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "base/readable_number.h"
@@ -60,10 +60,9 @@ std::size_t display_width(std::string_view text) {
 
 // A unit after a number stays on the number's line: "17.7 V", never "17.7" and "V".
 bool is_unit(std::string_view word) {
-  static constexpr std::string_view units[] = {"V",        "A",        "W",        "mV",   "\u00b5V", "mA",
-                                               "\u00b5A", "nA",       "mW",       "\u00b5W", "\u00b5F", "\u00b0C",
-                                               "\u00b0C/W", "VA",     "Hz",       "%",    "\u03a9", "k\u03a9",
-                                               "M\u03a9", "RMS"};
+  static constexpr std::string_view units[] = {"V",  "A",  "W",       "mV",      "\u00b5V", "mA",        "\u00b5A",
+                                               "nA", "mW", "\u00b5W", "\u00b5F", "\u00b0C", "\u00b0C/W", "VA",
+                                               "Hz", "%",  "\u03a9",  "k\u03a9", "M\u03a9", "RMS"};
   for (const std::string_view unit : units) {
     if (word == unit || (word.size() > unit.size() && word.starts_with(unit) &&
                          !std::isalnum(static_cast<unsigned char>(word[unit.size()])))) {
@@ -233,7 +232,8 @@ std::string suggestions_text(const DesignRequest& request, const StageSearch& se
     out += "\nSuggested stage " + std::to_string(i + 1) + " of " + std::to_string(search.candidates) + " tried: " +
            (colour ? colour_of(stage.verdict) + std::string(check_status_name(stage.verdict)) + "\x1b[0m"
                    : std::string(check_status_name(stage.verdict))) +
-           ", " + readable_quantity(stage.heat_w, "W") + " at high mains\n  " + suggestion_command(request, stage) + "\n";
+           ", " + readable_quantity(stage.heat_w, "W") + " at high mains\n  " + suggestion_command(request, stage) +
+           "\n";
     // The bill of materials without its heading or the table of points.
     const std::string supply = supply_text(request, stage.model);
     const std::size_t first_line = supply.find('\n') + 1;

@@ -7,22 +7,21 @@
 
 #include <variant>
 
+#include "base/output_target.h"
 #include "commands/command_arguments.h"
 #include "commands/command_status.h"
 #include "commands/quoted_value.h"
 #include "design/nearest_single.h"
 #include "design/parameter_rules.h"
-#include "base/output_target.h"
 
 namespace qn {
 namespace {
 
 const std::set<std::string, std::less<>> design_options = {
-    "--vout",      "--iload",   "--format",   "--picture",         "--drive-c",
-    "--pot-table", "--ambient", "--mains-hz", "--mains-tolerance", "--pot-tolerance",
-    "--spice",     "--ripple",  "--transformer", "--transformer-va", "--regulation",
-    "--regulator", "--transistor", "--bridge",    "--suggest",        "--plot",
-    "--color",     "--sense-resistor",
+    "--vout",        "--iload",          "--format",          "--picture",        "--drive-c",    "--pot-table",
+    "--ambient",     "--mains-hz",       "--mains-tolerance", "--pot-tolerance",  "--spice",      "--ripple",
+    "--transformer", "--transformer-va", "--regulation",      "--regulator",      "--transistor", "--bridge",
+    "--suggest",     "--plot",           "--color",           "--sense-resistor",
 };
 const std::set<std::string, std::less<>> design_flags = {"--simulate"};
 
@@ -131,12 +130,13 @@ Expected<DesignRequest> parse_design_request(const std::vector<std::string>& arg
   }
   const bool has_transformer = given.value("--transformer").has_value();
   if (has_transformer != given.value("--transformer-va").has_value()) {
-    return failure(std::string(has_transformer ? "--transformer needs --transformer-va" : "--transformer-va needs --transformer") +
-                   ": give the secondary in V RMS at full load and the rating in VA");
+    return failure(
+        std::string(has_transformer ? "--transformer needs --transformer-va" : "--transformer-va needs --transformer") +
+        ": give the secondary in V RMS at full load and the rating in VA");
   }
   if (has_transformer) {
-    const auto secondary = bounded_number(given, "--transformer", 0, 1, 1000,
-                                          "the secondary in V RMS at full rated load, 1 to 1000");
+    const auto secondary =
+        bounded_number(given, "--transformer", 0, 1, 1000, "the secondary in V RMS at full rated load, 1 to 1000");
     if (const auto* message = std::get_if<std::string>(&secondary)) return failure(*message);
     const auto va = bounded_number(given, "--transformer-va", 0, 0.1, 100000, "the rating in VA, 0.1 to 100000");
     if (const auto* message = std::get_if<std::string>(&va)) return failure(*message);
@@ -275,7 +275,8 @@ Expected<DesignRequest> parse_design_request(const std::vector<std::string>& arg
     return failure("--spice names standard output, where the report goes: --spice - writes the netlist there alone");
   }
   // A file is named for what it holds; a pipe or a device is not a name to judge.
-  if (picture_place && picture_place->kind != OutputTarget::Kind::stream && !request.picture->string().ends_with(".png")) {
+  if (picture_place && picture_place->kind != OutputTarget::Kind::stream &&
+      !request.picture->string().ends_with(".png")) {
     return failure("--picture " + quoted_value(request.picture->string()) +
                    " is not accepted: give a file name ending in .png");
   }

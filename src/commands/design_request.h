@@ -39,7 +39,7 @@ struct DesignRequest {
 // `default_drive_c` is where drive C: lies when --drive-c is not given (none: unknown).
 // A refusal is status 2 with one line naming the option and what is accepted.
 Expected<DesignRequest> parse_design_request(const std::vector<std::string>& arguments,
-                                         const std::optional<std::filesystem::path>& default_drive_c);
+                                             const std::optional<std::filesystem::path>& default_drive_c);
 
 // An output file can be made at `path`: its directory exists and can be
 // written, and `path` is not a directory. Empty when it can, else the reason.

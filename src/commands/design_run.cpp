@@ -42,7 +42,7 @@ namespace {
 
 // r2_chosen from the table, or why there is none.
 Expected<void> choose_potentiometer(const DesignRequest& request, DesignRecord& record,
-                                   const PotentiometerSearch& searcher) {
+                                    const PotentiometerSearch& searcher) {
   Expected<std::filesystem::path> file = potentiometer_table_file(request);
   if (!file) return std::move(file).failure();
   PotentiometerTablePlace place;

@@ -3,8 +3,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "present/design_context.h"
 #include "host/screen_picture.h"
+#include "present/design_context.h"
 #include "present/presentation_stages.h"
 
 namespace qn {

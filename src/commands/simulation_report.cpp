@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-
 namespace qn {
 namespace {
 
@@ -94,9 +93,8 @@ std::string simulated_beside(CheckId check_id, const DesignModel& model, const D
   return {};
 }
 
-std::string simulation_table_text(const DesignModel& model, const Assumptions&,
-                                  const DesignSimulation& simulation, const std::vector<std::string>& failures,
-                                  std::string_view fail_word) {
+std::string simulation_table_text(const DesignModel& model, const Assumptions&, const DesignSimulation& simulation,
+                                  const std::vector<std::string>& failures, std::string_view fail_word) {
   const ReservoirDesign& reservoir = model.supply.reservoir;
   std::string out = "\nSimulated in ngspice, settled, with the reservoir of " +
                     microfarads(reservoir.nominal_uf * 1e-6) + " (" + microfarads(reservoir.minimum_uf() * 1e-6) +
@@ -143,7 +141,7 @@ Json simulation_json(const DesignModel& model, const Assumptions&, const DesignS
         {"regulator_headroom_v", m.regulator_headroom_v},
         {"output_fall", output_fall(model, m) == OutputFall::none            ? Json(nullptr)
                         : output_fall(model, m) == OutputFall::current_limit ? Json("current-limit")
-                                                                              : Json("dropout")},
+                                                                             : Json("dropout")},
         {"cycles", simulated.cycles},
     };
   }

@@ -9,14 +9,16 @@
 #include <mutex>
 #include <thread>
 
+#include "base/atomic_file.h"
+#include "base/output_target.h"
 #include "commands/command_arguments.h"
 #include "commands/command_messages.h"
 #include "commands/command_status.h"
 #include "commands/commands.h"
 #include "commands/design_request.h"
 #include "commands/design_run.h"
-#include "commands/plot_rendering.h"
 #include "commands/ordered_work.h"
+#include "commands/plot_rendering.h"
 #include "commands/quoted_value.h"
 #include "commands/standard_output.h"
 #include "commands/sweep_lists.h"
@@ -24,8 +26,6 @@
 #include "design/nearest_single.h"
 #include "design/parameter_rules.h"
 #include "design/shortest_decimal.h"
-#include "base/atomic_file.h"
-#include "base/output_target.h"
 
 namespace qn {
 namespace {
@@ -90,10 +90,11 @@ const std::map<std::string, std::string, std::less<>> one_design_options = {
 };
 
 const std::set<std::string, std::less<>> sweep_options = {
-    "--vout",        "--iload",         "--format",     "--jobs",     "--map",       "--drive-c",
-    "--pot-table",   "--ambient",       "--mains-hz",   "--mains-tolerance", "--pot-tolerance", "--ripple",
-    "--transformer", "--transformer-va", "--regulation", "--regulator", "--transistor", "--bridge",
-    "--picture",     "--spice",         "--plot",       "--suggest",
+    "--vout",          "--iload",      "--format",      "--jobs",           "--map",
+    "--drive-c",       "--pot-table",  "--ambient",     "--mains-hz",       "--mains-tolerance",
+    "--pot-tolerance", "--ripple",     "--transformer", "--transformer-va", "--regulation",
+    "--regulator",     "--transistor", "--bridge",      "--picture",        "--spice",
+    "--plot",          "--suggest",
 };
 // The sweep's own, which never reach the design.
 const std::set<std::string, std::less<>> sweep_only = {"--vout", "--iload", "--format", "--jobs", "--map"};
@@ -171,7 +172,8 @@ class ProgressBar {
     if (room >= 10) {
       const int filled = static_cast<int>(static_cast<double>(room) * static_cast<double>(done) /
                                           static_cast<double>(std::max<std::size_t>(total_, 1)));
-      line += std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(room - filled), '-');
+      line += std::string(static_cast<std::size_t>(filled), '#') +
+              std::string(static_cast<std::size_t>(room - filled), '-');
     }
     line += "]" + count;
     std::fputs(line.c_str(), stderr);
@@ -242,8 +244,7 @@ int run_sweep_command(const std::vector<std::string>& arguments,
   for (const std::string& argument : arguments) {
     if (argument == "--") break;
     if (argument == "--suggest" || argument.starts_with("--suggest=")) {
-      return refuse("--suggest is for one design (" + one_design_options.at("--suggest") +
-                    "): use quarnelis design");
+      return refuse("--suggest is for one design (" + one_design_options.at("--suggest") + "): use quarnelis design");
     }
   }
   const ParsedCommandArguments parsed =
@@ -342,13 +343,14 @@ int run_sweep_command(const std::vector<std::string>& arguments,
   const auto design_arguments = [&](const std::string& vout, const std::string& iload, bool with_parts) {
     std::vector<std::string> words{kind_word, "--vout", vout, "--iload", iload};
     for (const std::string& option : design_options) {
-      const bool part = option.starts_with("--regulator=") || option.starts_with("--transistor=") ||
-                        option.starts_with("--bridge=");
+      const bool part =
+          option.starts_with("--regulator=") || option.starts_with("--transistor=") || option.starts_with("--bridge=");
       if (with_parts || !part) words.push_back(option);
     }
     return words;
   };
-  const Expected<DesignRequest> trial = parse_design_request(design_arguments(some_voltage(*kind), "1", false), default_drive_c);
+  const Expected<DesignRequest> trial =
+      parse_design_request(design_arguments(some_voltage(*kind), "1", false), default_drive_c);
   if (!trial) return refuse(trial.failure().message);
   if (parts_named) {
     // A part that serves at none of the voltages is a mistake on the command line, not a family of refusals.
@@ -356,8 +358,8 @@ int run_sweep_command(const std::vector<std::string>& arguments,
     bool serves_somewhere = false;
     for (const float vout : voltages) {
       if (!voltage_accepted(*kind, vout)) continue;
-      const Expected<DesignRequest> tried = parse_design_request(design_arguments(shortest_decimal(vout), "1", true),
-                                                                 default_drive_c);
+      const Expected<DesignRequest> tried =
+          parse_design_request(design_arguments(shortest_decimal(vout), "1", true), default_drive_c);
       if (tried) {
         serves_somewhere = true;
         break;
@@ -383,7 +385,8 @@ int run_sweep_command(const std::vector<std::string>& arguments,
     const auto refused = [&](const std::string& reason) {
       return SweepResult{format == SweepFormat::csv ? sweep_csv_refused(*kind, vout, iload, reason)
                                                     : sweep_json_refused(*kind, vout, iload, reason),
-                         MapVerdict::refused, {}};
+                         MapVerdict::refused,
+                         {}};
     };
     Expected<DesignRequest> parsed_design =
         parse_design_request(design_arguments(shortest_decimal(vout), shortest_decimal(iload), true), default_drive_c);
@@ -410,7 +413,7 @@ int run_sweep_command(const std::vector<std::string>& arguments,
     }
     std::string batch;
     const std::function<bool(std::vector<SweepResult>&, std::size_t)> deliver = [&](std::vector<SweepResult>& ready,
-                                                                                   std::size_t before) {
+                                                                                    std::size_t before) {
       batch.clear();
       for (SweepResult& result : ready) {
         batch += result.line;
@@ -445,8 +448,8 @@ int run_sweep_command(const std::vector<std::string>& arguments,
     for (const float v : voltages) voltage_words.push_back(shortest_decimal(v));
     for (const float a : currents) current_words.push_back(shortest_decimal(a));
     try {
-      const VerdictMap map = verdict_map(std::move(title), std::move(voltage_words), std::move(current_words),
-                                         std::move(cells));
+      const VerdictMap map =
+          verdict_map(std::move(title), std::move(voltage_words), std::move(current_words), std::move(cells));
       write_file_atomically(*map_file, render_map_in_module(map, map_format));
     } catch (const std::exception& error) {
       return command_error("sweep", exit_status::output_not_written, error.what());

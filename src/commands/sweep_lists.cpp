@@ -35,20 +35,22 @@ Expected<std::vector<float>> parse_sweep_list(std::string_view option, std::stri
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
-    const std::string_view item = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view item =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     std::vector<double> parts;
     std::size_t from = 0;
     for (;;) {
       const std::size_t colon = item.find(':', from);
-      const auto number =
-          parse_plain_number(item.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
+      const auto number = parse_plain_number(
+          item.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
       if (!number) return refuse(refused);
       parts.push_back(*number);
       if (colon == std::string_view::npos) break;
       from = colon + 1;
     }
     if (parts.size() == 1) {
-      if (!add(parts[0])) return refuse(named + " is not accepted: " + std::string(item) + " is beyond single precision");
+      if (!add(parts[0]))
+        return refuse(named + " is not accepted: " + std::string(item) + " is beyond single precision");
     } else if (parts.size() == 3) {
       const double low = parts[0], high = parts[1], step = parts[2];
       if (step == 0) return refuse(named + " is not accepted: the step of a range cannot be 0");
@@ -60,10 +62,10 @@ Expected<std::vector<float>> parse_sweep_list(std::string_view option, std::stri
       }
       // Counted before any value is made: a range of a billion values is refused, not built.
       const double whole = std::floor(steps + step_tolerance);
-      if (!std::isfinite(whole) || whole + 1 + static_cast<double>(values.size()) >
-                                       static_cast<double>(sweep_most_designs)) {
-        return refuse(named + " gives more than " + most_values() + " values; a sweep makes at most " +
-                      most_values() + " designs");
+      if (!std::isfinite(whole) ||
+          whole + 1 + static_cast<double>(values.size()) > static_cast<double>(sweep_most_designs)) {
+        return refuse(named + " gives more than " + most_values() + " values; a sweep makes at most " + most_values() +
+                      " designs");
       }
       const auto count = static_cast<long long>(whole) + 1;
       for (long long i = 0; i < count; ++i) {

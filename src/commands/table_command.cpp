@@ -11,6 +11,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "base/atomic_file.h"
+#include "base/expected.h"
 #include "commands/command_arguments.h"
 #include "commands/command_messages.h"
 #include "commands/command_status.h"
@@ -25,8 +27,6 @@
 #include "design/nearest_single.h"
 #include "design/potentiometer_lookup.h"
 #include "design/potentiometer_table.h"
-#include "base/atomic_file.h"
-#include "base/expected.h"
 
 namespace qn {
 namespace {

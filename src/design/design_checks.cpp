@@ -96,10 +96,10 @@ CheckResult transformer(const DesignModel& m) {
   const std::string described = rated(t.secondary_v) + " V RMS at full load, " + rated(t.va) + " VA (" + regulation +
                                 "): an EMF of " + volts(t.emf_v) + " behind " + ohms(t.source_ohm);
   const double needed_va = nominal.secondary_rms_a ? t.secondary_v * *nominal.secondary_rms_a : 0;
-  const std::string current =
-      nominal.secondary_rms_a ? "; " + amperes(*nominal.secondary_rms_a) + " RMS at nominal mains, " +
-                                    figure(needed_va) + " VA of its " + rated(t.va)
-                              : "; it cannot carry the load at all";
+  const std::string current = nominal.secondary_rms_a
+                                  ? "; " + amperes(*nominal.secondary_rms_a) + " RMS at nominal mains, " +
+                                        figure(needed_va) + " VA of its " + rated(t.va)
+                                  : "; it cannot carry the load at all";
   if (m.supply.failure) {
     check.status = fail;
     check.summary = described + ": the supply could not be solved (" + *m.supply.failure + ")";
@@ -147,16 +147,14 @@ CheckResult transformer(const DesignModel& m) {
 }
 
 CheckResult input_range(const DesignModel& m) {
-  CheckResult check{CheckId::input_range,
-                    info,
-                    {},
-                    {{"low_v", m.vtrough},
-                     {"high_v", m.vmax},
-                     {"table_low_v", m.table_low_v},
-                     {"table_high_v", m.table_high_v}}};
+  CheckResult check{
+      CheckId::input_range,
+      info,
+      {},
+      {{"low_v", m.vtrough}, {"high_v", m.vmax}, {"table_low_v", m.table_low_v}, {"table_high_v", m.table_high_v}}};
   const std::string table = m.kind == DesignKind::adjustable ? "the table's input voltage is " + volts(m.table_low_v)
-                                                             : "the table's range is " + rated(m.table_low_v) +
-                                                                   " to " + rated(m.table_high_v) + " V";
+                                                             : "the table's range is " + rated(m.table_low_v) + " to " +
+                                                                   rated(m.table_high_v) + " V";
   check.summary = "from " + volts(m.vtrough) + " (low mains, full load) to " + volts(m.vmax) +
                   " (high mains, no load); " + table +
                   (m.supply.transformer.regulation_assumed ? "; the transformer's regulation is assumed" : "");
@@ -203,9 +201,11 @@ CheckResult input_max(const DesignModel& m) {
 CheckResult headroom(const DesignModel& m) {
   const double margin = m.vtrough - m.vneed;
   CheckResult check{CheckId::headroom, grade_at_least(margin, 0.3, 0), {}, {{"value_v", margin}}};
-  const std::string need =
-      "the " + volts(m.vneed) + " the stage needs (output, dropout" +
-      std::string(m.transistor_count == 2 ? ", VBE, emitter resistor" : m.boosted ? ", VBE" : "") + ")";
+  const std::string need = "the " + volts(m.vneed) + " the stage needs (output, dropout" +
+                           std::string(m.transistor_count == 2 ? ", VBE, emitter resistor"
+                                       : m.boosted             ? ", VBE"
+                                                               : "") +
+                           ")";
   const std::string falls =
       "at low mains and full load the input falls to " + volts(m.vtrough) + regulation_said(m) + ", ";
   if (check.status == pass) check.summary = falls + volts(margin) + " above " + need;
@@ -218,8 +218,8 @@ CheckResult headroom(const DesignModel& m) {
                     ": it drops out of regulation; use a higher secondary (--transformer) or a larger reservoir "
                     "(--ripple)";
   }
-  return with_assumptions_said(check,
-                               {{"the dropout of " + rated(m.regulator->dropout_v.value) + " V", &m.regulator->dropout_v}});
+  return with_assumptions_said(
+      check, {{"the dropout of " + rated(m.regulator->dropout_v.value) + " V", &m.regulator->dropout_v}});
 }
 
 CheckResult reservoir(const DesignModel& m) {
@@ -241,8 +241,8 @@ CheckResult reservoir(const DesignModel& m) {
   const std::string rating = r.voltage_rating_v ? rated(*r.voltage_rating_v) + " V"
                                                 : "no listed rating up to 100 V suffices for " + volts(m.vmax);
   check.summary = figure(r.nominal_uf) + " \u00b5F \u221220 %, " + rating + ", for " + volts(r.ripple_target_v) +
-                  " of ripple: " + volts(ripple_v) + " at nominal mains; choose one rated for " +
-                  amperes(ripple_rms) + " RMS of ripple current";
+                  " of ripple: " + volts(ripple_v) + " at nominal mains; choose one rated for " + amperes(ripple_rms) +
+                  " RMS of ripple current";
   return check;
 }
 
@@ -260,19 +260,21 @@ CheckResult bridge(const DesignModel& m) {
                      {"reverse_limit_v", part.reverse_v},
                      {"surge_a", surge},
                      {"surge_limit_a", part.surge_a}}};
-  const CheckStatus by_current = grade_at_most(current, slack(bridge_current_share * part.rated_a), slack(part.rated_a));
+  const CheckStatus by_current =
+      grade_at_most(current, slack(bridge_current_share * part.rated_a), slack(part.rated_a));
   const CheckStatus by_reverse = grade_at_least(part.reverse_v, 1.25 * m.vmax, m.vmax);
   const CheckStatus by_surge = grade_at_most(surge, part.surge_a, 1.5 * part.surge_a);
   check.status = worse(worse(by_current, by_reverse), by_surge);
-  check.summary = part_of(part.part) + ": " + amperes_against(current, part.rated_a) + " of its " + rated_amperes(part.rated_a) + ", " +
-                  volts(m.vmax) + " reverse of " + rated(part.reverse_v) + " V, a switch-on surge of up to " +
-                  amperes(surge) + " of " + rated_amperes(part.surge_a);
+  check.summary = part_of(part.part) + ": " + amperes_against(current, part.rated_a) + " of its " +
+                  rated_amperes(part.rated_a) + ", " + volts(m.vmax) + " reverse of " + rated(part.reverse_v) +
+                  " V, a switch-on surge of up to " + amperes(surge) + " of " + rated_amperes(part.surge_a);
   std::vector<std::string> advice;
   if (by_current == warn) advice.push_back("above 60 % of its rating it runs hot: a larger bridge");
   if (by_current == fail) advice.push_back("above its rating: it needs two supplies");
   if (by_reverse != pass) advice.push_back("a higher reverse rating");
   if (by_surge == warn) advice.push_back("an inrush limiter (an NTC thermistor in the primary) for the surge");
-  if (by_surge == fail) advice.push_back("the surge is beyond it even with margin: an inrush limiter and a larger bridge");
+  if (by_surge == fail)
+    advice.push_back("the surge is beyond it even with margin: an inrush limiter and a larger bridge");
   if (part.module) advice.push_back("bolt it to a heatsink");
   for (std::size_t i = 0; i < advice.size(); ++i) check.summary += (i == 0 ? "; " : ", ") + advice[i];
   if (part.model_assumed) check.summary += " (its forward drop assumed, fitted to one datasheet figure)";
@@ -289,13 +291,15 @@ CheckResult regulator_current(const DesignModel& m, std::optional<double> simula
   if (value > slack(rated_a)) {
     status = value <= slack(std::min(1.5 * rated_a, typical)) && differential <= 15 ? warn : fail;
   }
-  CheckResult check{CheckId::regulator_current,
-                    status,
-                    {},
-                    {{"value_a", value}, {"limit_a", rated_a}, {"limit_typical_a", typical}, {"differential_v", differential}}};
+  CheckResult check{
+      CheckId::regulator_current,
+      status,
+      {},
+      {{"value_a", value}, {"limit_a", rated_a}, {"limit_typical_a", typical}, {"differential_v", differential}}};
   const std::string part = part_of(ic.part);
-  const std::string through = amperes_against(value, rated_a) + (simulated_a && *simulated_a > m.regulator_a ? " (simulated)" : "") +
-                              " through the " + part;
+  const std::string through = amperes_against(value, rated_a) +
+                              (simulated_a && *simulated_a > m.regulator_a ? " (simulated)" : "") + " through the " +
+                              part;
   const std::string relief = m.boosted ? "a pass transistor of higher gain takes more of it"
                                        : "a regulator rated for it, or a pass transistor, carries it";
   if (status == pass) check.summary = through + ", within its " + rated_amperes(rated_a) + " rating";
@@ -305,11 +309,13 @@ CheckResult regulator_current(const DesignModel& m, std::optional<double> simula
                     " across it), which is not guaranteed; " + relief;
   }
   if (status == fail) {
-    check.summary = through + ", above its " + rated_amperes(rated_a) + " rating and beyond what its current limit gives" +
+    check.summary = through + ", above its " + rated_amperes(rated_a) +
+                    " rating and beyond what its current limit gives" +
                     (differential > 15 ? " with " + volts(differential) + " across it" : std::string()) +
                     ": it current-limits and the output falls; " + relief;
   }
-  return with_assumptions_said(check, {{"the typical current limit of " + rated_amperes(typical), &ic.limit_typical_a}});
+  return with_assumptions_said(check,
+                               {{"the typical current limit of " + rated_amperes(typical), &ic.limit_typical_a}});
 }
 
 CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
@@ -353,15 +359,17 @@ CheckResult regulator_heat(const DesignModel& m, const Assumptions& a) {
   if (check.status == pass) check.summary = needs;
   if (check.status == warn) check.summary = needs + ", a large one; " + relief;
   if (check.status == fail) {
-    check.summary = *sink > 0 ? needs + ", more than any practical heatsink: " + relief
-                              : dissipated + ": no heatsink keeps it below " + rated(ic.tj_max_c) + " \u00b0C; " + relief;
+    check.summary = *sink > 0
+                        ? needs + ", more than any practical heatsink: " + relief
+                        : dissipated + ": no heatsink keeps it below " + rated(ic.tj_max_c) + " \u00b0C; " + relief;
   }
   return with_assumptions_said(check, {quiescent, junction_to_case});
 }
 
 // How the pass transistors are named in a sentence: "the MJ2955", "the two MJ2955s".
 std::string transistors_named(const DesignModel& m) {
-  return m.transistor_count == 2 ? "the two " + part_of(m.transistor->part) + "s" : "the " + part_of(m.transistor->part);
+  return m.transistor_count == 2 ? "the two " + part_of(m.transistor->part) + "s"
+                                 : "the " + part_of(m.transistor->part);
 }
 
 // What to do when one transistor cannot carry the current or its heat.
@@ -383,9 +391,9 @@ CheckResult pass_transistor_current(const DesignModel& m, std::optional<double> 
   const std::string simulated = simulated_a && *simulated_a > m.collector_a ? " (simulated)" : "";
   const std::string carries =
       m.transistor_count == 2
-          ? amperes_against(value, q.ic_max_a) + simulated + " in the collector of the one of " +
-                transistors_named(m) + " that carries more (" + amperes(m.collectors_a) + " shared within \u00b1" +
-                rated(share_spread * 100) + " %)"
+          ? amperes_against(value, q.ic_max_a) + simulated + " in the collector of the one of " + transistors_named(m) +
+                " that carries more (" + amperes(m.collectors_a) + " shared within \u00b1" + rated(share_spread * 100) +
+                " %)"
           : amperes_against(value, q.ic_max_a) + simulated + " in the " + part_of(q.part) + "'s collector";
   if (check.status == pass) check.summary = carries + ", within its " + rated_amperes(q.ic_max_a);
   if (check.status == warn) check.summary = carries + ", within 20 % of its " + rated_amperes(q.ic_max_a) + " maximum";
@@ -410,9 +418,9 @@ CheckResult pass_transistor_heat(const DesignModel& m, const Assumptions& a) {
   check.figures = {{"power_w", power}, {"heatsink_c_per_w", sink}, {"total_w", m.transistors_w}};
   // Of two, the one of the larger share is the hotter; each has a heatsink of
   // its own, or both share one of about half the figure.
-  const std::string in_q = two ? watts(power) + " in the hotter of " + transistors_named(m) + " (" +
-                                     watts(m.transistors_w) + " in both)"
-                               : watts(power) + " in the " + part_of(q.part);
+  const std::string in_q =
+      two ? watts(power) + " in the hotter of " + transistors_named(m) + " (" + watts(m.transistors_w) + " in both)"
+          : watts(power) + " in the " + part_of(q.part);
   const std::string each = two ? "each needs" : "needs";
   const std::string one_for_both = two ? " (both on one: about half that)" : "";
   if (!sink) {
@@ -472,7 +480,8 @@ CheckResult diode_rating(const DesignModel& m) {
   const std::string against =
       volts(m.vmax) + " peak against the " + part_of(m.diode->part) + "'s " + rated(limit) + " V reverse rating";
   if (check.status == pass) check.summary = against;
-  if (check.status == warn) check.summary = against + ": less than 25 % to spare; a 400 V part (1N4004, 1N5404) is safer";
+  if (check.status == warn)
+    check.summary = against + ": less than 25 % to spare; a 400 V part (1N4004, 1N5404) is safer";
   if (check.status == fail) check.summary = against + ": use a 400 V part (1N4004, 1N5404)";
   return check;
 }
@@ -486,9 +495,8 @@ CheckResult minimum_load(const DesignModel& m) {
                             std::string(m.regulator->part) + " may need up to " + rated(limit * 1000) + " mA";
   if (check.status == pass) check.summary = draws;
   if (check.status != pass) {
-    check.summary =
-        draws + ": with no load the output can rise; use R1 = " + part_ohms(lm317_r1_ohms / 2) +
-        " (and R2 halved) or a load resistor";
+    check.summary = draws + ": with no load the output can rise; use R1 = " + part_ohms(lm317_r1_ohms / 2) +
+                    " (and R2 halved) or a load resistor";
   }
   return check;
 }
@@ -504,8 +512,7 @@ CheckResult pot_reach(const DesignModel& m, const DesignRecord& record, const As
   const double top = std::min(adjustable_output(pot), m.vtrough - m.regulator->dropout_v.value - m.sense_v);
   CheckResult check{CheckId::pot_reach, pass, {}, {{"needed_ohm", needed}, {"top_v", top}}};
   const std::string reach = "needs " + ohms(needed) + " for a reference as low as " + volts(lm317_vref_minimum) +
-                            "; the " + part_ohms(pot) +
-                            " potentiometer reaches " + volts(top);
+                            "; the " + part_ohms(pot) + " potentiometer reaches " + volts(top);
   if (m.vout < lm317_vref_typical) {
     check.status = warn;
     check.summary = volts(m.vout) + " is below the " + volts(lm317_vref_typical) +
@@ -548,8 +555,8 @@ CheckResult fixed_r2(const DesignModel& m) {
                     info,
                     {},
                     {{"e24_ohm", e24.ohms}, {"e24_vout", e24.vout}, {"e96_ohm", e96.ohms}, {"e96_vout", e96.vout}}};
-  check.summary = "in place of the potentiometer: E24 " + part_ohms(e24.ohms) + " \u2192 " + volts(e24.vout) + "; E96 " +
-                  part_ohms(e96.ohms) + " \u2192 " + volts(e96.vout);
+  check.summary = "in place of the potentiometer: E24 " + part_ohms(e24.ohms) + " \u2192 " + volts(e24.vout) +
+                  "; E96 " + part_ohms(e96.ohms) + " \u2192 " + volts(e96.vout);
   return check;
 }
 

@@ -132,16 +132,15 @@ DesignModel model_design(const DesignRecord& record, const Assumptions& assumpti
   model.vavg = model.supply.point(PointName::high_full).figures.mean_v;
   model.vpeak_full = model.supply.point(PointName::high_full).figures.peak_v;
 
-  model.regulator_w = std::max(model.vavg - model.sense_v - model.vout, 0.0) * model.regulator_a +
-                      model.vavg * ic.quiescent_a.value;
+  model.regulator_w =
+      std::max(model.vavg - model.sense_v - model.vout, 0.0) * model.regulator_a + model.vavg * ic.quiescent_a.value;
   if (model.transistor_count == 1) {
     model.transistor_w = std::max(model.vavg - model.vout, 0.0) * model.collector_a;
     model.transistors_w = model.transistor_w;
   } else if (model.transistor_count == 2) {
     // The emitter resistor takes its drop out of each transistor's collector-emitter voltage.
     const double larger_share = 1 + share_spread;
-    model.transistor_w =
-        std::max(model.vavg - model.vout - larger_share * model.emitter_v, 0.0) * model.collector_a;
+    model.transistor_w = std::max(model.vavg - model.vout - larger_share * model.emitter_v, 0.0) * model.collector_a;
     model.transistors_w = std::max(model.vavg - model.vout - model.emitter_v, 0.0) * model.collectors_a;
   }
   return model;

@@ -41,17 +41,17 @@ struct DesignModel {
   const RegulatorData* regulator = nullptr;
   const DiodeData* diode = nullptr;
   const TransistorData* transistor = nullptr;  // null without a pass transistor
-  int transistor_count = 0;  // pass transistors in parallel: 0, 1 or 2
+  int transistor_count = 0;                    // pass transistors in parallel: 0, 1 or 2
   double vout = 0;
   double iload = 0;
   bool boosted = false;
-  double vneed = 0;  // the lowest input that still regulates: output, dropout and VBE with Q1
+  double vneed = 0;      // the lowest input that still regulates: output, dropout and VBE with Q1
   double divider_a = 0;  // R1's current and the adjustment pin's, in the adjustable design
   SupplyDesign supply;
-  double vtrough = 0;     // the reservoir's trough at low mains and full load
-  double vmax = 0;        // its peak at high mains with no load
-  double vavg = 0;        // its mean at high mains and full load
-  double vpeak_full = 0;  // its peak at high mains and full load
+  double vtrough = 0;      // the reservoir's trough at low mains and full load
+  double vmax = 0;         // its peak at high mains with no load
+  double vavg = 0;         // its mean at high mains and full load
+  double vpeak_full = 0;   // its peak at high mains and full load
   double table_low_v = 0;  // the input the interactive program's tables give
   double table_high_v = 0;
   double sense_ohm = 0;    // the resistor that turns Q1 on, as the record has it
@@ -68,7 +68,7 @@ struct DesignModel {
   // Across the sense resistor at full load, which the regulator's input is
   // below the stage's: VBE with Q1 (0 without), and the emitter drop with two.
   double sense_v = 0;
-  double sense_w = 0;  // in the sense resistor
+  double sense_w = 0;      // in the sense resistor
   double emitter_ohm = 0;  // with two in parallel: the resistor in each emitter
   double emitter_v = 0;    // its drop at an even share of the full load
   double emitter_w = 0;    // in the one of the larger share

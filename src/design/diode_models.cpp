@@ -21,7 +21,7 @@ constexpr std::array models = {
     DiodeModel{"qn_KBPC3504", 119e-9, 1.8, 0.0132, 400, 10e-6, 400e-12},
 };
 
-constexpr double boltzmann = 1.380649e-23;         // J/K
+constexpr double boltzmann = 1.380649e-23;           // J/K
 constexpr double electron_charge = 1.602176634e-19;  // C
 constexpr double kelvin_offset = 273.15;
 constexpr double nominal_k = 25 + kelvin_offset;
@@ -46,9 +46,8 @@ DiodeAtTemperature diode_at(const DiodeModel& model, double ambient_c) {
   at.emission = model.emission;
   at.series_ohm = model.series_ohm;
   const double ratio = kelvin / nominal_k;
-  at.saturation_a =
-      model.saturation_a * std::exp((ratio - 1) * band_gap_ev / (model.emission * at.thermal_v) +
-                                    saturation_exponent / model.emission * std::log(ratio));
+  at.saturation_a = model.saturation_a * std::exp((ratio - 1) * band_gap_ev / (model.emission * at.thermal_v) +
+                                                  saturation_exponent / model.emission * std::log(ratio));
   return at;
 }
 

@@ -35,8 +35,9 @@ std::string names_of(const std::vector<const Row*>& rows) {
 std::vector<const RegulatorData*> regulators_serving(DesignKind kind, float vout) {
   std::vector<const RegulatorData*> serving;
   for (const RegulatorData& row : regulators()) {
-    const bool serves = kind == DesignKind::adjustable ? adjustable_part(row)
-                                                       : !adjustable_part(row) && row.output_v == static_cast<double>(vout);
+    const bool serves = kind == DesignKind::adjustable
+                            ? adjustable_part(row)
+                            : !adjustable_part(row) && row.output_v == static_cast<double>(vout);
     if (serves) serving.push_back(&row);
   }
   return serving;
@@ -87,11 +88,11 @@ std::string apply_part_choice(const PartChoice& choice, DesignRecord& record, Su
         const std::string& given = *choice.transistor;
         const bool other_count = given.size() > 2 && given[0] >= '3' && given[0] <= '9' && given[1] == 'x' &&
                                  find_transistor(std::string_view(given).substr(2));
-        const std::string why = other_count         ? "puts more than two in parallel, which the program does not design"
+        const std::string why = other_count ? "puts more than two in parallel, which the program does not design"
                                 : named.part != nullptr ? "is of the other polarity for this design"
                                                         : "is not a part the program knows";
-        return "--transistor '" + given + "' " + why + ": give " + names_of(serving) + " (or two in parallel: " +
-               pairs + "), or none";
+        return "--transistor '" + given + "' " + why + ": give " + names_of(serving) +
+               " (or two in parallel: " + pairs + "), or none";
       }
       record.pass_transistor = true;
       record.transistor_part = *choice.transistor;

@@ -30,7 +30,7 @@ struct RegulatorData {
   Rating limit_typical_a;            // where its current limit typically sets in
   std::string_view spice_model;      // the family's subcircuit in the device library
   std::string_view source;
-  double input_output_max_v = 40;    // adjustable parts: the most between input and output
+  double input_output_max_v = 40;  // adjustable parts: the most between input and output
 };
 
 struct TransistorData {
@@ -60,13 +60,13 @@ struct DiodeData {
 // A bridge rectifier: four diodes, or a module made to be bolted to a heatsink.
 struct BridgeData {
   std::string_view part;
-  double rated_a;                     // output current, on a heatsink for a module
-  std::optional<double> free_air_a;   // a module's rating without a heatsink
-  double surge_a;                     // IFSM, one half cycle
+  double rated_a;                    // output current, on a heatsink for a module
+  std::optional<double> free_air_a;  // a module's rating without a heatsink
+  double surge_a;                    // IFSM, one half cycle
   double reverse_v;
   bool module;
-  std::string_view spice_model;       // its diodes' model in the device library
-  bool model_assumed;                 // fitted to one forward-voltage figure
+  std::string_view spice_model;  // its diodes' model in the device library
+  bool model_assumed;            // fitted to one forward-voltage figure
   std::string_view source;
 };
 

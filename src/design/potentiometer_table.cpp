@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -135,9 +135,11 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
       }
     }
     // This round: up to the next hole, in stretches on record boundaries.
-    const off_t round_end = skip_holes ? std::min(end, offset + (data_end - offset + record - 1) / record * record) : end;
+    const off_t round_end =
+        skip_holes ? std::min(end, offset + (data_end - offset + record - 1) / record * record) : end;
     const off_t length = std::min<off_t>(round_end - offset, Round::stretch * threads);
-    const unsigned used = static_cast<unsigned>(std::min<off_t>(threads, (length + Round::stretch - 1) / Round::stretch));
+    const unsigned used =
+        static_cast<unsigned>(std::min<off_t>(threads, (length + Round::stretch - 1) / Round::stretch));
     const off_t each = (length / used + record - 1) / record * record;
     const auto stretch_from = [&](unsigned i) { return std::min(offset + each * i, offset + length); };
 
@@ -148,7 +150,8 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
       try {
         for (unsigned i = 1; i < used; ++i) {
           helpers.emplace_back([&, i] {
-            results[i] = search_stretch(descriptor, stretch_from(i), stretch_from(i + 1), end, r2_exact, give_up, nullptr);
+            results[i] =
+                search_stretch(descriptor, stretch_from(i), stretch_from(i + 1), end, r2_exact, give_up, nullptr);
           });
         }
       } catch (const std::system_error&) {
@@ -159,8 +162,8 @@ TableSearch search_open_table(int descriptor, float r2_exact, const BetweenBlock
         // The first stretch here, where the checks between blocks can end the search.
         for (unsigned i = 0; i < used; ++i) {
           if (i > 0 && i < handed_out) continue;
-          results[i] = search_stretch(descriptor, stretch_from(i), stretch_from(i + 1), end, r2_exact, give_up,
-                                      &between_blocks);
+          results[i] =
+              search_stretch(descriptor, stretch_from(i), stretch_from(i + 1), end, r2_exact, give_up, &between_blocks);
           if (results[i].met >= 0 || results[i].ended >= 0 || results[i].error != 0) {
             // What lies after the first stretch no longer matters once it decides.
             if (i == 0) give_up = true;

@@ -12,8 +12,8 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr int steps_per_half_period = 200;
 constexpr int most_passes = 30;
-constexpr double settled_v = 1e-7;          // |P(v0) − v0| that counts as periodic
-constexpr double charge_balance = 1e-3;     // mean rectified current against the load, relative
+constexpr double settled_v = 1e-7;             // |P(v0) − v0| that counts as periodic
+constexpr double charge_balance = 1e-3;        // mean rectified current against the load, relative
 constexpr double conduction_threshold = 0.01;  // of the peak current
 
 // The series path while the bridge conducts: the source resistance and two
@@ -351,8 +351,8 @@ RectifierEstimate estimate_rectifier(const RectifierCircuit& circuit) {
 
 RectifierSolution solve_rectifier(const RectifierCircuit& circuit) {
   RectifierSolution solution;
-  if (!(circuit.emf_peak_v > 0) || !(circuit.capacitance_f > 0) || !(circuit.load_a >= 0) ||
-      !(circuit.mains_hz > 0) || !(circuit.source_ohm >= 0)) {
+  if (!(circuit.emf_peak_v > 0) || !(circuit.capacitance_f > 0) || !(circuit.load_a >= 0) || !(circuit.mains_hz > 0) ||
+      !(circuit.source_ohm >= 0)) {
     solution.failure = "the rectifier's figures are out of range";
     return solution;
   }
@@ -407,8 +407,8 @@ RectifierSolution solve_rectifier(const RectifierCircuit& circuit) {
     v0 = next;
   }
   if (!converged) {
-    solution.failure = "the rectifier did not settle within " + std::to_string(most_passes) +
-                       " passes (last start " + figure(v0) + " V)";
+    solution.failure = "the rectifier did not settle within " + std::to_string(most_passes) + " passes (last start " +
+                       figure(v0) + " V)";
     return solution;
   }
   if (std::fabs(settled.mean_a - circuit.load_a) > charge_balance * std::max(circuit.load_a, 1e-9)) {

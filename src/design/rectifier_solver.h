@@ -30,7 +30,7 @@ struct RectifierPoint {
   double start_v = 0;  // at the source's zero crossing, where a simulation can start it settled
   std::optional<double> secondary_rms_a;
   std::optional<double> diode_peak_a;
-  std::optional<double> ripple_rms_a;  // the reservoir's: sqrt(I_rms² − I²)
+  std::optional<double> ripple_rms_a;    // the reservoir's: sqrt(I_rms² − I²)
   std::optional<double> conduction_deg;  // degrees of a half period with i above 1 % of its peak
 };
 

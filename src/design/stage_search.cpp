@@ -181,7 +181,7 @@ StageSearch search_stages(const DesignRecord& record, const Assumptions& assumpt
   for (std::thread& thread : threads) thread.join();
 
   std::map<std::string_view, int> stopping;  // check's name: stages it fails or warns in (listed by name)
-  std::optional<StageSuggestion> closest;  // of all: the fewest checks that fail, then warn
+  std::optional<StageSuggestion> closest;    // of all: the fewest checks that fail, then warn
   std::pair<int, int> closest_marks{0, 0};
   std::vector<StageSuggestion> working;
   for (Combination& c : combinations) {

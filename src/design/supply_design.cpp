@@ -9,18 +9,18 @@
 namespace qn {
 namespace {
 
-constexpr std::array transformer_va = {1.5, 3.2, 5.0,   7.0,   10.0,  15.0,  20.0,  25.0,  30.0,  50.0, 80.0,
+constexpr std::array transformer_va = {1.5,   3.2,   5.0,   7.0,   10.0,  15.0,  20.0,  25.0,  30.0,  50.0,  80.0,
                                        100.0, 120.0, 160.0, 225.0, 300.0, 400.0, 500.0, 625.0, 800.0, 1000.0};
 constexpr std::array transformer_secondary_v = {6.0,  7.5,  9.0,  10.0, 12.0, 15.0, 18.0, 20.0, 22.0,
                                                 24.0, 25.0, 28.0, 30.0, 35.0, 40.0, 45.0, 50.0};
 constexpr std::array capacitor_rating_v = {6.3, 10.0, 16.0, 25.0, 35.0, 50.0, 63.0, 80.0, 100.0};
 constexpr std::array e6_mantissas = {1.0, 1.5, 2.2, 3.3, 4.7, 6.8};
 
-constexpr double trough_margin_v = 0.3;  // above the need, at low mains, for the transformer to pass
-constexpr double screen_margin_v = 0.2;  // the closed form's trough may read this much high
+constexpr double trough_margin_v = 0.3;   // above the need, at low mains, for the transformer to pass
+constexpr double screen_margin_v = 0.2;   // the closed form's trough may read this much high
 constexpr double screen_va_factor = 1.3;  // the closed form's RMS current may read this much high
-constexpr double bridge_derating = 0.6;  // of a bridge's rated output current
-constexpr double rating_headroom = 1.1;  // a reservoir's rating over its highest voltage
+constexpr double bridge_derating = 0.6;   // of a bridge's rated output current
+constexpr double rating_headroom = 1.1;   // a reservoir's rating over its highest voltage
 constexpr double sqrt2 = 1.4142135623730951;
 
 // The smallest E6 value (in µF) at or above `microfarads`.
@@ -53,8 +53,7 @@ class PointSolver {
 
   RectifierCircuit circuit(const Secondary& secondary, MainsLevel mains, double load_a, double microfarads) const {
     RectifierCircuit circuit;
-    circuit.emf_peak_v =
-        sqrt2 * secondary.emf_v * (1 + mains_level_factor(mains) * conditions_.mains_tolerance);
+    circuit.emf_peak_v = sqrt2 * secondary.emf_v * (1 + mains_level_factor(mains) * conditions_.mains_tolerance);
     circuit.source_ohm = secondary.source_ohm;
     circuit.diode = diode_;
     circuit.mains_hz = conditions_.mains_hz;
@@ -150,8 +149,8 @@ SupplyDesign design_supply(const SupplyConditions& conditions) {
   TransformerChoice& transformer = supply.transformer;
   if (options.transformer) {
     PairTrial trial;
-    trial.secondary = secondary_of(options.transformer->secondary_v, options.transformer->va,
-                                   regulation_at(options.transformer->va));
+    trial.secondary =
+        secondary_of(options.transformer->secondary_v, options.transformer->va, regulation_at(options.transformer->va));
     trial.low_full = solver.solve(trial.secondary, MainsLevel::low, full, c_min);
     trial.nominal_full = solver.solve(trial.secondary, MainsLevel::nominal, full, c_nom);
     transformer.secondary_v = options.transformer->secondary_v;

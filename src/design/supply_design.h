@@ -23,15 +23,15 @@ struct SupplyOptions {
   };
   std::optional<double> ripple_v;  // the reservoir's ripple target
   std::optional<Transformer> transformer;
-  std::optional<double> regulation;  // a fraction, in place of the assumed law
+  std::optional<double> regulation;    // a fraction, in place of the assumed law
   const BridgeData* bridge = nullptr;  // in place of the first that carries the load
 };
 
 // What the supply must feed, and the world it lives in.
 struct SupplyConditions {
-  double need_v = 0;     // the least input at which the stage still regulates
-  double full_a = 0;     // drawn from the reservoir at full load
-  double none_a = 0;     // drawn with no load
+  double need_v = 0;  // the least input at which the stage still regulates
+  double full_a = 0;  // drawn from the reservoir at full load
+  double none_a = 0;  // drawn with no load
   double ambient_c = 40;
   double mains_hz = 50;
   double mains_tolerance = 0.10;
@@ -53,16 +53,16 @@ struct TransformerChoice {
   double emf_v = 0;  // V_oc = V_FL (1 + regulation), RMS at nominal mains
   double source_ohm = 0;
   bool user_given = false;
-  bool found = true;            // a standard pair meets both conditions (a chosen transformer)
-  bool meets_trough = false;    // low-full trough ≥ need + 0.3 V
-  bool above_dropout = false;   // low-full trough ≥ need
-  bool meets_va = false;        // VA ≥ V_FL × I_rms at nominal-full
+  bool found = true;           // a standard pair meets both conditions (a chosen transformer)
+  bool meets_trough = false;   // low-full trough ≥ need + 0.3 V
+  bool above_dropout = false;  // low-full trough ≥ need
+  bool meets_va = false;       // VA ≥ V_FL × I_rms at nominal-full
 };
 
 struct ReservoirDesign {
   double ripple_target_v = 0;
   double nominal_uf = 0;
-  double tolerance = 0.2;  // electrolytic, −20 %: low mains sees the low end
+  double tolerance = 0.2;                  // electrolytic, −20 %: low mains sees the low end
   std::optional<double> voltage_rating_v;  // none: no listed rating suffices
   double minimum_uf() const { return nominal_uf * (1 - tolerance); }
 };

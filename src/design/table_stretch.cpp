@@ -14,7 +14,6 @@
 namespace qn {
 namespace {
 
-
 // Thirty-two records at a time, as vectors of two doubles, the width every
 // 64-bit machine has. A record the search passes over is a double above the
 // largest one that rounds to single-precision 0 and at or below R2 (capped at
@@ -44,8 +43,8 @@ class AlignedBlock {
   static constexpr std::size_t size = 128 * 1024;  // stays in the cache between the copy and the comparisons
   static constexpr std::size_t alignment = 4096;
   AlignedBlock()
-      : data_(static_cast<unsigned char*>(::operator new(size + table_record_size, std::align_val_t{alignment}))) {}
-  ~AlignedBlock() { ::operator delete(data_, std::align_val_t{alignment}); }
+      : data_(static_cast<unsigned char*>(::operator new (size + table_record_size, std::align_val_t{alignment}))) {}
+  ~AlignedBlock() { ::operator delete (data_, std::align_val_t{alignment}); }
   AlignedBlock(const AlignedBlock&) = delete;
   AlignedBlock& operator=(const AlignedBlock&) = delete;
   unsigned char* data() const { return data_; }

@@ -74,9 +74,7 @@ Expected<CommandLine> parse_command_line(const std::vector<std::string>& argumen
   Options options;
   std::optional<std::string> script;
   std::optional<std::filesystem::path> drive_c;
-  const auto failure = [](std::string message) {
-    return Failure{exit_status::usage, std::move(message)};
-  };
+  const auto failure = [](std::string message) { return Failure{exit_status::usage, std::move(message)}; };
 
   OptionGrammar grammar;
   grammar.valued = {"--display", "--keys", "--keys-file", "--snapshots", "--drive-c"};
@@ -150,7 +148,8 @@ Expected<CommandLine> parse_command_line(const std::vector<std::string>& argumen
     return failure("--display headless needs a key script (--keys or --keys-file)");
   }
   if (!drive_c) drive_c = default_drive_c(environment);
-  if (!drive_c) return failure("cannot tell where drive C: is: set HOME, XDG_DATA_HOME or QUARNELIS_DRIVE_C, or give --drive-c");
+  if (!drive_c)
+    return failure("cannot tell where drive C: is: set HOME, XDG_DATA_HOME or QUARNELIS_DRIVE_C, or give --drive-c");
   options.drive_c = *drive_c;
   return CommandLine{options, std::nullopt};
 }

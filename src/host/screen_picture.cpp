@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/png_image_data.h"
 #include "base/atomic_file.h"
+#include "host/png_image_data.h"
 #include "screen/cell_attribute.h"
 #include "screen/font.h"
 #include "screen/screen.h"
@@ -32,9 +32,9 @@ Picture picture_of(const Screen& screen) {
       const auto [foreground, background, blinking] = CellAttribute::decode(screen.attribute_at(row, column));
       const auto glyph = glyph_rows(screen.code_at(row, column));
       for (int y = 0; y < Screen::cell_height; ++y) {
-        std::uint8_t* line = picture.indices.data() +
-                             static_cast<std::ptrdiff_t>(((row - 1) * Screen::cell_height + y) * picture.width +
-                                                         (column - 1) * Screen::cell_width);
+        std::uint8_t* line =
+            picture.indices.data() + static_cast<std::ptrdiff_t>(((row - 1) * Screen::cell_height + y) * picture.width +
+                                                                 (column - 1) * Screen::cell_width);
         for (int x = 0; x < Screen::cell_width; ++x) {
           line[x] = glyph_pixel(glyph, x, y) ? foreground : background;
         }
@@ -85,9 +85,8 @@ class PngWriter {
   bool write(std::FILE* file, PictureView picture, const png_color* palette, std::span<const std::uint8_t> image_data) {
     if (setjmp(png_jmpbuf(png_))) return false;
     png_init_io(png_, file);
-    png_set_IHDR(png_, info_, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
-                 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png_, info_, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png_, info_, palette, static_cast<int>(standard_palette.size()));
     png_write_info(png_, info_);
     png_write_chunk(png_, reinterpret_cast<png_const_bytep>("IDAT"), image_data.data(), image_data.size());
@@ -127,8 +126,8 @@ class PngReader {
     // A picture far larger than any screen is refused before any memory is spent on it.
     png_set_user_limits(png_, 1u << 14, 1u << 14);
     png_read_info(png_, info_);
-    png_get_IHDR(png_, info_, &header.width, &header.height, &header.bit_depth, &header.colour_type,
-                 &header.interlace, nullptr, nullptr);
+    png_get_IHDR(png_, info_, &header.width, &header.height, &header.bit_depth, &header.colour_type, &header.interlace,
+                 nullptr, nullptr);
     if (png_get_valid(png_, info_, PNG_INFO_PLTE)) {
       png_get_PLTE(png_, info_, &header.palette, &header.palette_size);
     }
@@ -204,7 +203,8 @@ void write_palette_png(const Picture& picture, const std::filesystem::path& path
 }
 
 void write_palette_png(PictureView picture, const std::filesystem::path& path, LinkAtName links) {
-  write_file_atomically(path, [&](std::FILE* file) { write_palette_png(picture, file, path); }, links);
+  write_file_atomically(
+      path, [&](std::FILE* file) { write_palette_png(picture, file, path); }, links);
 }
 
 Picture read_palette_png(const std::filesystem::path& path, std::vector<Rgb>* palette) {
@@ -222,8 +222,7 @@ Picture read_palette_png(const std::filesystem::path& path, std::vector<Rgb>* pa
   std::rewind(file.get());
   PngHeader header;
   if (!reader.read_header(file.get(), header)) throw failure(what, path, errors.message);
-  if (header.colour_type != PNG_COLOR_TYPE_PALETTE || header.bit_depth != 8 ||
-      header.interlace != PNG_INTERLACE_NONE) {
+  if (header.colour_type != PNG_COLOR_TYPE_PALETTE || header.bit_depth != 8 || header.interlace != PNG_INTERLACE_NONE) {
     throw failure(what, path, "not an 8-bit palette PNG without interlacing");
   }
   if (palette) {

@@ -10,8 +10,8 @@ namespace fs = std::filesystem;
 
 std::optional<fs::path> standard_table_beside(const fs::path& program) {
   const fs::path directory = program.parent_path();
-  for (const fs::path& candidate : {directory.parent_path() / "share" / "quarnelis" / "POTARRAY.DAT",
-                                    directory / "data" / "POTARRAY.DAT"}) {
+  for (const fs::path& candidate :
+       {directory.parent_path() / "share" / "quarnelis" / "POTARRAY.DAT", directory / "data" / "POTARRAY.DAT"}) {
     std::error_code failure;
     if (fs::is_regular_file(candidate, failure)) return candidate;
   }

@@ -221,8 +221,8 @@ MeasuredCurrents simulated_currents(const DesignSimulation& simulation) {
   MeasuredCurrents currents;
   for (const LevelSimulation& simulated : simulation.levels) {
     currents.regulator_a = std::max(currents.regulator_a.value_or(0), simulated.figures.regulator_a);
-    const std::optional<double> one = simulated.figures.pass_share_a ? simulated.figures.pass_share_a
-                                                                     : simulated.figures.pass_a;
+    const std::optional<double> one =
+        simulated.figures.pass_share_a ? simulated.figures.pass_share_a : simulated.figures.pass_a;
     if (one) currents.collector_a = std::max(currents.collector_a.value_or(0), *one);
   }
   return currents;
@@ -237,13 +237,14 @@ std::vector<std::string> simulation_failures(const DesignModel& model, const Des
     switch (output_fall(model, m)) {
       case OutputFall::none: break;
       case OutputFall::dropout:
-        failures.push_back("the simulated output falls to " + readable_quantity_beside(m.output_min_v, model.vout, "V") +
-                           at + ": the input falls to " + readable_quantity(m.input_trough_v, "V") +
-                           " and the stage drops out");
+        failures.push_back("the simulated output falls to " +
+                           readable_quantity_beside(m.output_min_v, model.vout, "V") + at + ": the input falls to " +
+                           readable_quantity(m.input_trough_v, "V") + " and the stage drops out");
         break;
       case OutputFall::current_limit:
-        failures.push_back("the simulated output falls to " + readable_quantity_beside(m.output_min_v, model.vout, "V") +
-                           at + ": the " + std::string(model.regulator->part) + " current-limits at " +
+        failures.push_back("the simulated output falls to " +
+                           readable_quantity_beside(m.output_min_v, model.vout, "V") + at + ": the " +
+                           std::string(model.regulator->part) + " current-limits at " +
                            readable_quantity(m.regulator_a, "A"));
         break;
     }

@@ -21,13 +21,13 @@ struct StageMeasurements {
   double output_min_v = 0;
   double output_max_v = 0;
   double output_ripple_v = 0;
-  double first_trough_v = 0;  // the input's trough over the first measured cycle
-  double last_trough_v = 0;   // and over the last
-  double reservoir_end_v = 0;  // where the run left the reservoir
+  double first_trough_v = 0;        // the input's trough over the first measured cycle
+  double last_trough_v = 0;         // and over the last
+  double reservoir_end_v = 0;       // where the run left the reservoir
   double regulator_headroom_v = 0;  // the least input − output across the regulator
-  double regulator_a = 0;  // mean output current of the regulator
-  double regulator_w = 0;  // mean dissipation of the regulator
-  std::optional<double> pass_a;  // mean collector current of Q1, when there is one
+  double regulator_a = 0;           // mean output current of the regulator
+  double regulator_w = 0;           // mean dissipation of the regulator
+  std::optional<double> pass_a;     // mean collector current of Q1, when there is one
   std::optional<double> pass_w;
   std::optional<double> pass_share_a;  // of two in parallel, the mean collector current of the one that carries more
 };

@@ -49,7 +49,9 @@ WaveformReading failed(std::string why) {
 
 }  // namespace
 
-std::string waveform_file_name(MainsLevel level) { return "waveform_" + std::string(mains_level_name(level)) + ".data"; }
+std::string waveform_file_name(MainsLevel level) {
+  return "waveform_" + std::string(mains_level_name(level)) + ".data";
+}
 
 WaveformReading read_waveform(std::string_view text, double from_s, double to_s) {
   if (text.size() > waveform_text_limit) {
@@ -104,8 +106,8 @@ WaveformReading read_waveform(std::string_view text, double from_s, double to_s)
   if (line_number < 2) return failed("it holds no samples");
   const double slack_s = window_slack * (to_s - from_s);
   if (first_s > from_s + slack_s || last_s < to_s - slack_s) {
-    return failed("its samples run from " + seconds(first_s) + " to " + seconds(last_s) + ", not over the window from " +
-                  seconds(from_s) + " to " + seconds(to_s));
+    return failed("its samples run from " + seconds(first_s) + " to " + seconds(last_s) +
+                  ", not over the window from " + seconds(from_s) + " to " + seconds(to_s));
   }
   if (reading.samples.size() < fewest_samples) {
     return failed("it holds " + std::to_string(reading.samples.size()) + " samples over the window, too few to draw");

@@ -16,7 +16,7 @@ namespace qn {
 // secondary's EMF is (as the solver's is over its first half cycle).
 inline constexpr std::string_view secondary_current_vector = "secondary_a";
 inline constexpr std::array<std::string_view, 4> waveform_columns = {"time", "v(p_input)", "v(p_out)",
-                                                                      secondary_current_vector};
+                                                                     secondary_current_vector};
 // The file of a level's waveforms, in the simulator's working directory.
 std::string waveform_file_name(MainsLevel level);
 

@@ -162,7 +162,7 @@ SimulatorFile simulator_file(const fs::path& directory, const std::string& name)
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return fail("no file name");
   const FileDescriptor fd(open((directory / name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) {
-    return fail(errno == ENOENT ? "the simulator wrote no such file"
+    return fail(errno == ENOENT  ? "the simulator wrote no such file"
                 : errno == ELOOP ? "it is a symbolic link"
                                  : std::strerror(errno));
   }
@@ -304,7 +304,8 @@ SimulatorRun run_simulator(std::string_view netlist, const SimulatorSettings& se
     run.failure = program + " was ended by signal " + std::to_string(WTERMSIG(status));
   } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     const std::string line = error_line(run.output);
-    run.failure = program + " failed" + (line.empty() ? " with status " + std::to_string(WEXITSTATUS(status)) : ": " + line);
+    run.failure =
+        program + " failed" + (line.empty() ? " with status " + std::to_string(WEXITSTATUS(status)) : ": " + line);
   }
   if (!run.failure) {
     for (const std::string& name : files_wanted) run.files.push_back(simulator_file(scratch->path(), name));

@@ -24,7 +24,7 @@ inline constexpr std::size_t simulator_file_limit = std::size_t{4} << 20;
 
 // What one run of the simulator left: its output, or why there is none.
 struct SimulatorRun {
-  std::string output;              // standard output and standard error together
+  std::string output;                  // standard output and standard error together
   std::optional<std::string> failure;  // one line, when the run did not complete
   bool timed_out = false;              // stopped at the time limit
   bool missing = false;                // the program is not there to run

@@ -95,14 +95,15 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   const MainsLevel level = run.level;
   const bool negative = model.kind == DesignKind::negative;
   const bool adjustable = model.kind == DesignKind::adjustable;
-  const std::string_view regulator = required(regulator_model(model.regulator->part), "regulator", model.regulator->part);
+  const std::string_view regulator =
+      required(regulator_model(model.regulator->part), "regulator", model.regulator->part);
   const std::string_view diode = required(diode_model(model.diode->part), "diode", model.diode->part);
   std::string_view transistor;
-  if (model.boosted) transistor = required(transistor_model(model.transistor->part), "transistor", model.transistor->part);
+  if (model.boosted)
+    transistor = required(transistor_model(model.transistor->part), "transistor", model.transistor->part);
 
   const SupplyDesign& supply = model.supply;
-  const std::string_view bridge =
-      required(bridge_model(supply.bridge->part), "bridge", supply.bridge->part);
+  const std::string_view bridge = required(bridge_model(supply.bridge->part), "bridge", supply.bridge->part);
   const double start_v = run.reservoir_start_v.value_or(settled_reservoir_start(model, level));
   const double period_s = 1.0 / assumptions.mains_hz;
   const double settle_s = run.settle_cycles * period_s;
@@ -134,8 +135,8 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
   out.add("");
   out.add("* Conditions: change these to try the stage on another day.");
   out.add("* mains_level: -1 low mains, 0 nominal, 1 high; mains_tolerance the fraction it varies by.");
-  out.add(".param mains_level=", number(mains_level_factor(level)), " mains_tolerance=",
-          number(assumptions.mains_tolerance), " mains_hz=", number(assumptions.mains_hz));
+  out.add(".param mains_level=", number(mains_level_factor(level)),
+          " mains_tolerance=", number(assumptions.mains_tolerance), " mains_hz=", number(assumptions.mains_hz));
   char regulation[32];
   std::snprintf(regulation, sizeof regulation, "%.1f %%", supply.transformer.regulation * 100);
   out.add("* The transformer: ", number(supply.transformer.secondary_v), " V RMS at full load, ",
@@ -143,17 +144,17 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
           supply.transformer.regulation_assumed ? " (assumed)" : "", ", as its");
   out.add("* EMF at nominal mains (V RMS) behind its winding resistance (ohm), the");
   out.add("* primary's referred to the secondary.");
-  out.add(".param secondary_emf=", number(supply.transformer.emf_v), " source_ohm=",
-          number(supply.transformer.source_ohm));
+  out.add(".param secondary_emf=", number(supply.transformer.emf_v),
+          " source_ohm=", number(supply.transformer.source_ohm));
   out.add(".param secondary_peak={secondary_emf*sqrt(2)*(1+mains_level*mains_tolerance)}");
   out.add("* The load (A) at the designed output (V); the ambient (deg C).");
-  out.add(".param load_current=", single(model.iload), " vout=", single(model.vout), " ambient=",
-          number(assumptions.ambient_c));
+  out.add(".param load_current=", single(model.iload), " vout=", single(model.vout),
+          " ambient=", number(assumptions.ambient_c));
   out.add("* The reservoir (F) and its tolerance; reservoir_level -1 takes the low end,");
   out.add("* as the design does at low mains, 0 the nominal value.");
   out.add(".param reservoir_nominal=", number(supply.reservoir.nominal_uf * 1e-6),
-          " reservoir_tolerance=", number(supply.reservoir.tolerance), " reservoir_level=",
-          level == MainsLevel::low ? "-1" : "0");
+          " reservoir_tolerance=", number(supply.reservoir.tolerance),
+          " reservoir_level=", level == MainsLevel::low ? "-1" : "0");
   out.add(".param reservoir={reservoir_nominal*(1+reservoir_level*reservoir_tolerance)}");
   out.add("* Where the reservoir starts (V): where the supply settles at this mains");
   out.add("* level, so the run needs no cycles to charge it.");
@@ -266,10 +267,9 @@ std::string spice_netlist(const DesignModel& model, const DesignRecord& record, 
           " measured; the troughs of the first and the last measured cycle tell whether the reservoir has settled.");
   out.add(".tran ", number(period_s / 200), " ", number(stop_s), " 0 ", number(period_s / 200), " uic");
   out.add(".meas tran ", input_trough_name, " MIN v(p_input)", window);
-  out.add(".meas tran ", first_trough_name, " MIN v(p_input) FROM=", number(settle_s), " TO=",
-          number(settle_s + period_s));
-  out.add(".meas tran ", last_trough_name, " MIN v(p_input) FROM=", number(stop_s - period_s), " TO=",
-          number(stop_s));
+  out.add(".meas tran ", first_trough_name, " MIN v(p_input) FROM=", number(settle_s),
+          " TO=", number(settle_s + period_s));
+  out.add(".meas tran ", last_trough_name, " MIN v(p_input) FROM=", number(stop_s - period_s), " TO=", number(stop_s));
   out.add(".meas tran ", reservoir_end_name, " FIND v(p_input) AT=", number(stop_s));
   out.add(".meas tran ", input_peak_name, " MAX v(p_input)", window);
   out.add(".meas tran ", output_min_name, " MIN v(p_out)", window);

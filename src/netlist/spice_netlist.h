@@ -27,9 +27,9 @@ struct NetlistRun {
 // The measurements every netlist reports (`.meas` names). The pass
 // transistor's two are there only when the design has one.
 inline constexpr std::string_view input_trough_name = "input_trough";
-inline constexpr std::string_view first_trough_name = "input_trough_first";  // over the first window
-inline constexpr std::string_view last_trough_name = "input_trough_last";    // over the last
-inline constexpr std::string_view reservoir_end_name = "reservoir_end";      // where the run left it
+inline constexpr std::string_view first_trough_name = "input_trough_first";        // over the first window
+inline constexpr std::string_view last_trough_name = "input_trough_last";          // over the last
+inline constexpr std::string_view reservoir_end_name = "reservoir_end";            // where the run left it
 inline constexpr std::string_view regulator_headroom_name = "regulator_headroom";  // least input − output
 inline constexpr std::string_view input_peak_name = "input_peak";
 inline constexpr std::string_view output_min_name = "output_min";

@@ -137,8 +137,10 @@ void add_simulated(SupplyPlot& plot, const SimulatedCurves& curves) {
   };
   for (const auto& line : lines) {
     if (line.points->empty()) continue;
-    PlotSeries series{line.name, decimated(*line.points, most_simulated_points), standard_palette[0], false,
-                      line.lower_panel, true, simulated_legend};
+    PlotSeries series{line.name,           decimated(*line.points, most_simulated_points),
+                      standard_palette[0], false,
+                      line.lower_panel,    true,
+                      simulated_legend};
     // An axis that does not reach a simulated value is widened past it as far as the solver's are padded.
     PlotRange& range = series.lower_panel ? plot.amperes : plot.volts;
     for (const auto& [t, value] : series.points) {

@@ -24,9 +24,7 @@ constexpr double legend_line_pt = 16;
 
 // What text of `characters` needs across at the map's font: a generous
 // average, as the width of the real font is known only when drawing.
-double text_width_pt(std::size_t characters) {
-  return static_cast<double>(characters) * verdict_map_font_pt * 0.62;
-}
+double text_width_pt(std::size_t characters) { return static_cast<double>(characters) * verdict_map_font_pt * 0.62; }
 
 std::size_t longest(const std::vector<std::string>& texts) {
   std::size_t most = 0;
@@ -108,7 +106,8 @@ VerdictMap verdict_map(std::string title, std::vector<std::string> voltages, std
   }
 
   // The axes' values as often as they fit beside each other.
-  map.voltage_every = static_cast<std::size_t>(std::ceil((text_width_pt(longest(map.voltages)) + 6) / map.cell_width_pt));
+  map.voltage_every =
+      static_cast<std::size_t>(std::ceil((text_width_pt(longest(map.voltages)) + 6) / map.cell_width_pt));
   map.current_every = static_cast<std::size_t>(std::ceil((verdict_map_font_pt + 3) / map.cell_height_pt));
   map.voltage_every = std::max<std::size_t>(1, map.voltage_every);
   map.current_every = std::max<std::size_t>(1, map.current_every);

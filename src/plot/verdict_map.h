@@ -44,7 +44,7 @@ struct VerdictMap {
   Labels label_style = Labels::whole;
   std::size_t voltage_every = 1;  // every how many columns and rows an axis value is written
   std::size_t current_every = 1;
-  std::vector<VerdictMapLegend> legend;                        // the verdicts
+  std::vector<VerdictMapLegend> legend;                    // the verdicts
   std::vector<std::pair<std::string, std::string>> codes;  // code, check, for those shown
 
   const VerdictMapCell& cell(std::size_t voltage, std::size_t current) const {

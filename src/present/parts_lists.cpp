@@ -112,57 +112,39 @@ constexpr Line adjustable_parts_list[] = {
 
 void write_item(Screen& screen, const DesignRecord& record, const Item& item, bool newline) {
   switch (item.kind) {
-    case Item::Kind::none:
-      return;
-    case Item::Kind::literal:
-      screen.print_text(item.literal, newline);
-      return;
-    case Item::Kind::field:
-      screen.print_text(record.*item.field, newline);
-      return;
-    case Item::Kind::range:
-      screen.print_text(input_range_text(record.input_range), newline);
-      return;
+    case Item::Kind::none: return;
+    case Item::Kind::literal: screen.print_text(item.literal, newline); return;
+    case Item::Kind::field: screen.print_text(record.*item.field, newline); return;
+    case Item::Kind::range: screen.print_text(input_range_text(record.input_range), newline); return;
     case Item::Kind::number:
       screen.print_number(record.*item.number);
       if (newline) screen.print_text("", true);
       return;
-    case Item::Kind::ohm:
-      screen.print_text(repeat_char(1, 234), newline);
-      return;
+    case Item::Kind::ohm: screen.print_text(repeat_char(1, 234), newline); return;
     case Item::Kind::r2: {
       const R2Shown shown = format_r2(record.r2_chosen);
       screen.print_number(shown.value);
       screen.print_text(shown.unit, newline);
       return;
     }
-    case Item::Kind::sense:
-      screen.print_text(sense_text(record.sense_ohm), newline);
-      return;
+    case Item::Kind::sense: screen.print_text(sense_text(record.sense_ohm), newline); return;
   }
 }
 
 // The text an item leaves in the cells, as write_item writes it.
 std::string item_text(const DesignRecord& record, const Item& item) {
   switch (item.kind) {
-    case Item::Kind::none:
-      return {};
-    case Item::Kind::literal:
-      return std::string(item.literal);
-    case Item::Kind::field:
-      return record.*item.field;
-    case Item::Kind::range:
-      return input_range_text(record.input_range);
-    case Item::Kind::number:
-      return format_single(record.*item.number) + " ";
-    case Item::Kind::ohm:
-      return repeat_char(1, 234);
+    case Item::Kind::none: return {};
+    case Item::Kind::literal: return std::string(item.literal);
+    case Item::Kind::field: return record.*item.field;
+    case Item::Kind::range: return input_range_text(record.input_range);
+    case Item::Kind::number: return format_single(record.*item.number) + " ";
+    case Item::Kind::ohm: return repeat_char(1, 234);
     case Item::Kind::r2: {
       const R2Shown shown = format_r2(record.r2_chosen);
       return format_single(shown.value) + " " + std::string(shown.unit);
     }
-    case Item::Kind::sense:
-      return sense_text(record.sense_ohm);
+    case Item::Kind::sense: return sense_text(record.sense_ohm);
   }
   return {};
 }
@@ -224,7 +206,8 @@ std::string input_range_text(const std::optional<InputRange>& range) {
 }
 
 std::vector<PartsListRow> parts_list_rows(const DesignRecord& record) {
-  return record.kind == DesignKind::adjustable ? rows_of(record, adjustable_parts_list) : rows_of(record, fixed_parts_list);
+  return record.kind == DesignKind::adjustable ? rows_of(record, adjustable_parts_list)
+                                               : rows_of(record, fixed_parts_list);
 }
 
 void print_parts_list_fixed(DesignContext& context) { print_parts_list(context, fixed_parts_list); }

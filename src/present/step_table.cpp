@@ -33,21 +33,11 @@ void draw_step(Screen& screen, const Step& step) {
   using namespace steps;
   const auto [a, b, c, d] = step.args;
   switch (step.call) {
-    case Call::enter_graphics_mode:
-      screen.enter_graphics_mode();
-      return;
-    case Call::set_foreground:
-      screen.set_foreground(a);
-      return;
-    case Call::box:
-      screen.draw_box(a, b, c, d);
-      return;
-    case Call::paint:
-      screen.paint_region(a, b, c, d);
-      return;
-    case Call::circle:
-      screen.draw_circle(a, b, static_cast<float>(c));
-      return;
+    case Call::enter_graphics_mode: screen.enter_graphics_mode(); return;
+    case Call::set_foreground: screen.set_foreground(a); return;
+    case Call::box: screen.draw_box(a, b, c, d); return;
+    case Call::paint: screen.paint_region(a, b, c, d); return;
+    case Call::circle: screen.draw_circle(a, b, static_cast<float>(c)); return;
     case Call::path:
       screen.plot_point(a, b);
       for (std::string_view command : step.texts) {
@@ -59,12 +49,8 @@ void draw_step(Screen& screen, const Step& step) {
       screen.set_cursor(a, b);
       screen.print_text(step.texts[0], true);
       return;
-    case Call::junction_dot:
-      screen.draw_circle(a, b, 2.0f);
-      return;
-    case Call::terminal_circle:
-      screen.draw_circle(a, b, 3.0f);
-      return;
+    case Call::junction_dot: screen.draw_circle(a, b, 2.0f); return;
+    case Call::terminal_circle: screen.draw_circle(a, b, 3.0f); return;
     case Call::ground: {
       // Three strokes of 21, 15 and 9 pixels centred on x, 5 pixels apart.
       const Step figure[] = {path(a - 10, b, "R20"), path(a - 7, b + 5, "R14"), path(a - 4, b + 10, "R8")};
@@ -87,12 +73,9 @@ void draw_step(Screen& screen, const Step& step) {
 
 bool runs_for(When when, DesignKind kind) {
   switch (when) {
-    case When::always:
-      return true;
-    case When::positive:
-      return kind == DesignKind::positive;
-    case When::negative:
-      return kind == DesignKind::negative;
+    case When::always: return true;
+    case When::positive: return kind == DesignKind::positive;
+    case When::negative: return kind == DesignKind::negative;
   }
   return false;
 }

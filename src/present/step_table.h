@@ -16,11 +16,11 @@ namespace qn {
 enum class Call {
   enter_graphics_mode,
   set_foreground,
-  box,       // x1, y1, x2, y2
-  paint,     // x, y, fill, border
-  circle,    // cx, cy, radius
-  path,      // plot_point x, y, then one draw_turtle per command text
-  text,      // set_cursor row, column, then the text as a line
+  box,     // x1, y1, x2, y2
+  paint,   // x, y, fill, border
+  circle,  // cx, cy, radius
+  path,    // plot_point x, y, then one draw_turtle per command text
+  text,    // set_cursor row, column, then the text as a line
   junction_dot,
   terminal_circle,
   ground,    // centred on x, top stroke on y
@@ -81,9 +81,7 @@ constexpr Step set_foreground(int colour) { return {Call::set_foreground, {colou
 constexpr Step box(int x1, int y1, int x2, int y2) { return {Call::box, {x1, y1, x2, y2}}; }
 constexpr Step paint(int x, int y, int fill, int border) { return {Call::paint, {x, y, fill, border}}; }
 constexpr Step circle(int cx, int cy, int radius) { return {Call::circle, {cx, cy, radius}}; }
-constexpr Step text(int row, int column, std::string_view label) {
-  return {Call::text, {row, column}, {label}};
-}
+constexpr Step text(int row, int column, std::string_view label) { return {Call::text, {row, column}, {label}}; }
 constexpr Step junction_dot(int x, int y) { return {Call::junction_dot, {x, y}}; }
 constexpr Step terminal_circle(int x, int y) { return {Call::terminal_circle, {x, y}}; }
 constexpr Step ground(int x, int y) { return {Call::ground, {x, y}}; }

@@ -21,8 +21,8 @@ RoundedDigits round_to_seven(float magnitude) {
   // A float widened to double keeps its value, and 120 digits hold the whole
   // exact decimal expansion of any float (the smallest one has 105 significant digits).
   char buffer[160];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
-                                    std::chars_format::scientific, 120);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude), std::chars_format::scientific, 120);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   // text is "d.ddd...e+XX"
   const std::size_t e_at = text.find('e');

@@ -11,7 +11,7 @@ namespace {
 
 // What a key does to the line being typed.
 enum class Edit {
-  store,          // the key's own character
+  store,  // the key's own character
   enter,
   backspace,
   del,
@@ -26,8 +26,8 @@ enum class Edit {
   toggle_insert,
   tab,
   ignore,
-  refuse,         // the bell, nothing else
-  stop,           // Ctrl-C / Ctrl-Break
+  refuse,  // the bell, nothing else
+  stop,    // Ctrl-C / Ctrl-Break
 };
 
 Edit classify(Key key) {
@@ -115,11 +115,26 @@ class LineEditor {
             store(' ');
           }
           break;
-        case Edit::word_left: insert_ = false; word_left(); break;
-        case Edit::word_right: insert_ = false; word_right(); break;
-        case Edit::home: insert_ = false; position_ = 0; break;
-        case Edit::end: insert_ = false; position_ = length(); break;
-        case Edit::erase_to_end: insert_ = false; truncate(position_); break;
+        case Edit::word_left:
+          insert_ = false;
+          word_left();
+          break;
+        case Edit::word_right:
+          insert_ = false;
+          word_right();
+          break;
+        case Edit::home:
+          insert_ = false;
+          position_ = 0;
+          break;
+        case Edit::end:
+          insert_ = false;
+          position_ = length();
+          break;
+        case Edit::erase_to_end:
+          insert_ = false;
+          truncate(position_);
+          break;
         case Edit::erase_line:
           insert_ = false;
           truncate(0);
@@ -142,8 +157,7 @@ class LineEditor {
     return position < first_row_room() ? 0 : 1 + (position - first_row_room()) / Screen::columns;
   }
   int column_of(int position) const {
-    return position < first_row_room() ? start_column_ + position
-                                       : 1 + (position - first_row_room()) % Screen::columns;
+    return position < first_row_room() ? start_column_ + position : 1 + (position - first_row_room()) % Screen::columns;
   }
 
   // Brings in the screen rows up to the index'th, each by a newline from the

@@ -103,7 +103,7 @@ class FillMarks {
 
   std::array<Range, static_cast<std::size_t>(Screen::height)> ranges_{};
   // Read only inside a row's range, and written there before it is read.
-  std::array<std::uint64_t, static_cast<std::size_t>(words_per_row * Screen::height)> words_;
+  std::array<std::uint64_t, static_cast<std::size_t>(words_per_row* Screen::height)> words_;
 };
 
 // Part of a row still to be looked at: x from..to on row y, next to the filled
@@ -209,7 +209,8 @@ class RegionFill {
       // Back towards the parent only where this run reaches beyond it: the
       // part next to the parent run is the parent run itself, already filled.
       if (left < span.parent_left) queue(left, std::min(right, span.parent_left - 1), span.y, left, right, -direction);
-      if (right > span.parent_right) queue(std::max(left, span.parent_right + 1), right, span.y, left, right, -direction);
+      if (right > span.parent_right)
+        queue(std::max(left, span.parent_right + 1), right, span.y, left, right, -direction);
     }
     const int next_y = span.y + direction;
     if (next_y < 0 || next_y >= Screen::height) return false;

@@ -79,38 +79,23 @@ void Screen::beep() {
 
 void Screen::write_character(std::uint8_t code) {
   switch (code) {
-    case 7:
-      beep();
-      return;
+    case 7: beep(); return;
     case 9:  // blanks up to the next column of the form 8k + 1
       do {
         put_glyph(32);
       } while ((cursor_column_ - 1) % 8 != 0);
       return;
     case 10:
-    case 13:
-      newline();
-      return;
-    case 11:
-      move_cursor(1, 1);
-      return;
-    case 12:
-      clear_screen();
-      return;
+    case 13: newline(); return;
+    case 11: move_cursor(1, 1); return;
+    case 12: clear_screen(); return;
     case 28:  // past the end stays past the end
       move_cursor(cursor_row_, cursor_column_ < columns ? cursor_column_ + 1 : cursor_column_);
       return;
-    case 29:
-      move_cursor(cursor_row_, std::clamp(cursor_column_ - 1, 1, columns));
-      return;
-    case 30:
-      move_cursor(std::max(cursor_row_ - 1, 1), cursor_column_);
-      return;
-    case 31:
-      move_cursor(std::min(cursor_row_ + 1, rows()), cursor_column_);
-      return;
-    default:
-      put_glyph(code);
+    case 29: move_cursor(cursor_row_, std::clamp(cursor_column_ - 1, 1, columns)); return;
+    case 30: move_cursor(std::max(cursor_row_ - 1, 1), cursor_column_); return;
+    case 31: move_cursor(std::min(cursor_row_ + 1, rows()), cursor_column_); return;
+    default: put_glyph(code);
   }
 }
 
@@ -140,16 +125,13 @@ void Screen::newline() {
 
 void Screen::scroll_window() {
   const int bottom = window_bottom();
-  const auto row_begin = [this](int row) {
-    return cells_.begin() + static_cast<std::ptrdiff_t>((row - 1) * columns);
-  };
+  const auto row_begin = [this](int row) { return cells_.begin() + static_cast<std::ptrdiff_t>((row - 1) * columns); };
   std::copy(row_begin(2), row_begin(bottom + 1), row_begin(1));
   if (mode_ == ScreenMode::graphics) {
     std::fill(row_begin(bottom), row_begin(bottom + 1), Cell{32, 0});
     scroll_surface();
   } else {
-    std::fill(row_begin(bottom), row_begin(bottom + 1),
-              Cell{32, attribute_for(foreground_, background_)});
+    std::fill(row_begin(bottom), row_begin(bottom + 1), Cell{32, attribute_for(foreground_, background_)});
   }
 }
 

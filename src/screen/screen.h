@@ -138,9 +138,7 @@ class Screen {
     std::uint8_t attribute = 0x07;
   };
 
-  Cell& cell(int row, int column) {
-    return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
-  }
+  Cell& cell(int row, int column) { return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))]; }
   const Cell& cell(int row, int column) const {
     return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
   }
@@ -159,9 +157,7 @@ class Screen {
   void clear_surface();
   // Exclusive-or of a glyph over a cell in the foreground colour: drawn twice, it is gone.
   void toggle_cell_glyph(int row, int column, std::uint8_t code);
-  void set_pixel(int x, int y, std::uint8_t colour) {
-    pixels_[static_cast<std::size_t>(y * width + x)] = colour;
-  }
+  void set_pixel(int x, int y, std::uint8_t colour) { pixels_[static_cast<std::size_t>(y * width + x)] = colour; }
   void stroke(Point from, Point to);
   void describe_stroke(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
 
@@ -181,7 +177,7 @@ class Screen {
 
   Host& host_;
   ScreenMode mode_ = ScreenMode::text;
-  std::array<Cell, static_cast<std::size_t>(columns * max_rows)> cells_{};
+  std::array<Cell, static_cast<std::size_t>(columns* max_rows)> cells_{};
   std::vector<std::uint8_t> pixels_;
   LineArt line_art_;
   int open_figure_ = -1;

@@ -44,19 +44,16 @@ std::uint64_t glyph_row_mask(std::uint8_t bits) { return glyph_row_masks[bits]; 
 std::uint64_t ink_bytes(int colour) { return palette_index(colour) * std::uint64_t{0x0101010101010101}; }
 
 std::size_t cell_origin(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * Screen::cell_height * Screen::width +
-                                  (column - 1) * Screen::cell_width);
+  return static_cast<std::size_t>((row - 1) * Screen::cell_height * Screen::width + (column - 1) * Screen::cell_width);
 }
 
-bool inside(std::int64_t x, std::int64_t y) {
-  return x >= 0 && x < surface_width && y >= 0 && y < surface_height;
-}
+bool inside(std::int64_t x, std::int64_t y) { return x >= 0 && x < surface_width && y >= 0 && y < surface_height; }
 
 int sign(std::int64_t v) { return (v > 0) - (v < 0); }
 
 int saturate_to_int(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The k for which a + k * s stays within [0, extent - 1], intersected into [k0, k1].
@@ -75,8 +72,8 @@ void clip_axis(std::int64_t a, int s, std::int64_t extent, std::int64_t& k0, std
 // The stroke from A to B, both ends included, stepping by the signs of the
 // differences; only the part on the surface is drawn, so a stroke of any
 // length costs at most one surface width of steps.
-void draw_stroke(std::vector<std::uint8_t>& pixels, std::int64_t ax, std::int64_t ay,
-                 std::int64_t bx, std::int64_t by, std::uint8_t colour) {
+void draw_stroke(std::vector<std::uint8_t>& pixels, std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
+                 std::uint8_t colour) {
   const std::int64_t dx = bx - ax;
   const std::int64_t dy = by - ay;
   const int sx = sign(dx);
@@ -92,8 +89,7 @@ void draw_stroke(std::vector<std::uint8_t>& pixels, std::int64_t ax, std::int64_
   for (std::int64_t k = k0; k <= k1; ++k, p += step) *p = colour;
 }
 
-void put_clipped(std::vector<std::uint8_t>& pixels, std::int64_t x, std::int64_t y,
-                 std::uint8_t colour) {
+void put_clipped(std::vector<std::uint8_t>& pixels, std::int64_t x, std::int64_t y, std::uint8_t colour) {
   if (inside(x, y)) pixels[static_cast<std::size_t>(y * surface_width + x)] = colour;
 }
 
@@ -239,9 +235,8 @@ void Screen::draw_turtle(std::string_view commands) {
   Point pen = current_point_;
   std::size_t i = 0;
   while (i < commands.size()) {
-    const char letter = static_cast<char>(commands[i] >= 'a' && commands[i] <= 'z'
-                                              ? commands[i] - 'a' + 'A'
-                                              : commands[i]);
+    const char letter =
+        static_cast<char>(commands[i] >= 'a' && commands[i] <= 'z' ? commands[i] - 'a' + 'A' : commands[i]);
     ++i;
     int dx = 0;
     int dy = 0;

@@ -48,12 +48,8 @@ void draw_layout(Screen& screen, std::span<const LayoutStep> steps) {
   for (const LayoutStep& step : steps) {
     apply_colours(screen, step);
     switch (step.kind) {
-      case LayoutStep::Kind::clear:
-        screen.clear_screen();
-        break;
-      case LayoutStep::Kind::line:
-        item(screen, step.row, step.column, step.text);
-        break;
+      case LayoutStep::Kind::clear: screen.clear_screen(); break;
+      case LayoutStep::Kind::line: item(screen, step.row, step.column, step.text); break;
       case LayoutStep::Kind::box:
         box_edge(screen, step.row, top_left, top_right);
         box_sides(screen, step.row + 1, step.last_row - 1);

@@ -30,8 +30,8 @@ std::string result_verdict_line(const DesignRecord& record) {
         break;
       }
     }
-    return line + " (quarnelis design " + design_kind_name(record.kind) + " --vout " + shortest_decimal(record.output_voltage) +
-           " --iload " + shortest_decimal(record.load_current) + ")";
+    return line + " (quarnelis design " + design_kind_name(record.kind) + " --vout " +
+           shortest_decimal(record.output_voltage) + " --iload " + shortest_decimal(record.load_current) + ")";
   } catch (const std::exception&) {
     return {};
   }

@@ -1,9 +1,9 @@
 #pragma once
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

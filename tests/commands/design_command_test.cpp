@@ -38,7 +38,7 @@ TEST_F(DesignCommand, TheWorkedExamplesFigureByFigure) {
   struct Figure {
     const char* check;
     const char* key;
-    double value;        // as quoted, to four significant figures unless `relative` says otherwise
+    double value;  // as quoted, to four significant figures unless `relative` says otherwise
     const char* status;
     double relative = 5e-4;
   };
@@ -53,43 +53,29 @@ TEST_F(DesignCommand, TheWorkedExamplesFigureByFigure) {
       {{"positive", "--vout", "12", "--iload", "0.5"},
        "pass",
        "4 \u00d7 1N4004",
-       {{"transformer", "secondary_v", 15, "pass"},
-        {"transformer", "va", 15, "pass"},
-        {"transformer", "regulation", 0.2314, "pass"},
-        {"transformer", "emf_v", 18.47, "pass"},
-        {"transformer", "source_ohm", 3.471, "pass"},
-        {"transformer", "secondary_rms_a", 0.8235, "pass"},
-        {"input-range", "low_v", 15.31, "info"},
-        {"input-range", "high_v", 26.90, "info"},
-        {"input-range", "table_low_v", 15, "info"},
-        {"input-range", "table_high_v", 18, "info"},
-        {"input-max", "value_v", 26.90, "pass"},
-        {"input-max", "limit_v", 35, "pass"},
-        {"headroom", "value_v", 1.313, "pass"},
-        {"reservoir", "capacitance_uf", 4700, "info"},
-        {"reservoir", "tolerance", 0.2, "info"},
-        {"reservoir", "voltage_rating_v", 35, "info"},
-        {"reservoir", "ripple_v", 0.6249, "info"},
-        {"reservoir", "ripple_rms_a", 0.6655, "info"},
-        {"bridge", "value_a", 0.508, "pass"},
-        {"bridge", "limit_a", 2, "pass"},
-        {"bridge", "reverse_v", 26.90, "pass"},
-        {"bridge", "reverse_limit_v", 400, "pass"},
-        {"bridge", "surge_a", 7.701, "pass"},
-        {"bridge", "surge_limit_a", 30, "pass"},
-        {"regulator-current", "value_a", 0.5, "pass"},
-        {"regulator-current", "limit_a", 1, "pass"},
-        {"regulator-heat", "power_w", 4.407, "pass"},
-        {"regulator-heat", "heatsink_c_per_w", 13.29, "pass"},
-        {"diode-rating", "value_v", 26.90, "pass"},
-        {"diode-rating", "limit_v", 50, "pass"}},
-       {"  Transformer  15 V RMS at full load, 15 VA, regulation 23.1 % (assumed)",
-        "  Bridge       4 \u00d7 1N4004", "  Reservoir    4700 \u00b5F \u221220 %, 35 V, 665 mA RMS ripple current",
+       {{"transformer", "secondary_v", 15, "pass"},    {"transformer", "va", 15, "pass"},
+        {"transformer", "regulation", 0.2314, "pass"}, {"transformer", "emf_v", 18.47, "pass"},
+        {"transformer", "source_ohm", 3.471, "pass"},  {"transformer", "secondary_rms_a", 0.8235, "pass"},
+        {"input-range", "low_v", 15.31, "info"},       {"input-range", "high_v", 26.90, "info"},
+        {"input-range", "table_low_v", 15, "info"},    {"input-range", "table_high_v", 18, "info"},
+        {"input-max", "value_v", 26.90, "pass"},       {"input-max", "limit_v", 35, "pass"},
+        {"headroom", "value_v", 1.313, "pass"},        {"reservoir", "capacitance_uf", 4700, "info"},
+        {"reservoir", "tolerance", 0.2, "info"},       {"reservoir", "voltage_rating_v", 35, "info"},
+        {"reservoir", "ripple_v", 0.6249, "info"},     {"reservoir", "ripple_rms_a", 0.6655, "info"},
+        {"bridge", "value_a", 0.508, "pass"},          {"bridge", "limit_a", 2, "pass"},
+        {"bridge", "reverse_v", 26.90, "pass"},        {"bridge", "reverse_limit_v", 400, "pass"},
+        {"bridge", "surge_a", 7.701, "pass"},          {"bridge", "surge_limit_a", 30, "pass"},
+        {"regulator-current", "value_a", 0.5, "pass"}, {"regulator-current", "limit_a", 1, "pass"},
+        {"regulator-heat", "power_w", 4.407, "pass"},  {"regulator-heat", "heatsink_c_per_w", 13.29, "pass"},
+        {"diode-rating", "value_v", 26.90, "pass"},    {"diode-rating", "limit_v", 50, "pass"}},
+       {"  Transformer  15 V RMS at full load, 15 VA, regulation 23.1 % (assumed)", "  Bridge       4 \u00d7 1N4004",
+        "  Reservoir    4700 \u00b5F \u221220 %, 35 V, 665 mA RMS ripple current",
         "  low-full         15.31 V  16.08 V  15.70 V    0.809 A     1.621 A       87.1\u00b0",
         "  high-none        26.88 V  26.90 V  26.89 V    0.024 A     0.097 A",
         "  pass  headroom                at low mains and full load the input falls to 15.3 V (the transformer's "
         "regulation assumed), 1.31 V above the 14.0 V",
-        "  pass  regulator-heat          4.41 W in the 7812 at high mains: needs a heatsink of 13.3 \u00b0C/W or better",
+        "  pass  regulator-heat          4.41 W in the 7812 at high mains: needs a heatsink of 13.3 \u00b0C/W or "
+        "better",
         "Verdict: pass"}},
       {{"negative", "--vout", "-15", "--iload", "3"},
        "warn",
@@ -176,7 +162,8 @@ TEST_F(DesignCommand, TheWorkedExamplesFigureByFigure) {
         {"fixed-r2", "e96_ohm", 1470, "info"},
         {"fixed-r2", "e96_vout", 8.97975, "info", 1e-9}},
        {"  Transformer  15 V RMS at full load, 50 VA, regulation 17.1 % (assumed)",
-        "  pass  pot-reach               needs 1.56 k\u03a9 for a reference as low as 1.20 V; the 2 k\u03a9 potentiometer "
+        "  pass  pot-reach               needs 1.56 k\u03a9 for a reference as low as 1.20 V; the 2 k\u03a9 "
+        "potentiometer "
         "reaches 11.5 V",
         "Verdict: warn"}},
   };
@@ -240,8 +227,8 @@ TEST_F(DesignCommand, JsonCarriesTheSupply) {
 
 // The supply options change what is chosen, and are refused when bad.
 TEST_F(DesignCommand, TheSupplyOptions) {
-  const json given = design_json(
-      {"positive", "--vout", "12", "--iload", "0.5", "--transformer", "18", "--transformer-va", "20", "--regulation", "10"});
+  const json given = design_json({"positive", "--vout", "12", "--iload", "0.5", "--transformer", "18",
+                                  "--transformer-va", "20", "--regulation", "10"});
   const json& transformer = check_of(given, "transformer");
   EXPECT_EQ(transformer["secondary_v"], 18.0);
   EXPECT_EQ(transformer["va"], 20.0);
@@ -523,7 +510,8 @@ TEST_F(DesignCommand, ThePictureIsTheScriptedRunsSnapshot) {
     std::string bridge = tables["supply"]["bridge"]["part"];
     if (bridge.starts_with("4 \u00d7 ")) bridge.erase(0, std::string("4 \u00d7 ").size());
     const std::string transistor = tables["transistor"].is_null() ? "none" : tables["transistor"].get<std::string>();
-    arguments.insert(arguments.end(), {"--regulator", tables["regulator"], "--transistor", transistor, "--bridge", bridge});
+    arguments.insert(arguments.end(),
+                     {"--regulator", tables["regulator"], "--transistor", transistor, "--bridge", bridge});
     fs::remove(picture);
     const auto named = design(arguments);
     EXPECT_EQ(named.status, made.status) << named.err;

@@ -37,18 +37,18 @@ TEST_F(DesignParts, ChosenPartsAreTheDesignsEverywhere) {
   EXPECT_EQ(chosen["transistor"], "MJ2955");
   EXPECT_EQ(chosen["supply"]["bridge"]["part"], "KBPC2504");
   EXPECT_EQ(check_of(chosen, "bridge")["part"], "KBPC2504");
-  EXPECT_NE(std::find(chosen["parts_list"].begin(), chosen["parts_list"].end(), json({{"label", "Q1"}, {"value", "MJ2955"}})),
-            chosen["parts_list"].end())
+  EXPECT_NE(
+      std::find(chosen["parts_list"].begin(), chosen["parts_list"].end(), json({{"label", "Q1"}, {"value", "MJ2955"}})),
+      chosen["parts_list"].end())
       << chosen["parts_list"].dump();
   // The netlist carries them too.
-  const auto netlist = design({"positive", "--vout", "12", "--iload", "5", "--regulator", "78S12", "--transistor",
-                               "MJ2955", "--spice", "-"});
+  const auto netlist = design(
+      {"positive", "--vout", "12", "--iload", "5", "--regulator", "78S12", "--transistor", "MJ2955", "--spice", "-"});
   EXPECT_NE(netlist.out.find("qn_78Sxx"), std::string::npos);
   EXPECT_NE(netlist.out.find("XQ1 q1_c q1_b input qn_MJ2955"), std::string::npos);
   // Taking the pass transistor away is allowed; the checks then say what it costs.
-  const json alone = design_json({"positive", "--vout", "12", "--iload", "5", "--regulator", "7812", "--transistor",
-                                  "none"},
-                                 5);
+  const json alone =
+      design_json({"positive", "--vout", "12", "--iload", "5", "--regulator", "7812", "--transistor", "none"}, 5);
   EXPECT_EQ(alone["transistor"], nullptr);
   EXPECT_EQ(check_of(alone, "regulator-current")["status"], "fail");
 }
@@ -65,9 +65,10 @@ TEST_F(DesignParts, PartsThatCannotServeAreRefused) {
       {{"--regulator", "78\n12"}, "--regulator '78\\n12' is not a part the program knows"},
       {{"--transistor", "2N3055"}, "--transistor '2N3055' is of the other polarity for this design: give 2N3791, "},
       {{"--transistor", "2x2N3055"}, "--transistor '2x2N3055' is of the other polarity for this design"},
-      {{"--transistor", "3xMJ2955"}, "--transistor '3xMJ2955' puts more than two in parallel, which the program does "
-                                     "not design: give 2N3791, MJ2955 or TIP2955 (or two in parallel: 2x2N3791, "
-                                     "2xMJ2955, 2xTIP2955), or none"},
+      {{"--transistor", "3xMJ2955"},
+       "--transistor '3xMJ2955' puts more than two in parallel, which the program does "
+       "not design: give 2N3791, MJ2955 or TIP2955 (or two in parallel: 2x2N3791, "
+       "2xMJ2955, 2xTIP2955), or none"},
       {{"--bridge", "W04"}, "--bridge 'W04' is not a bridge the program knows"},
       {{"--regulator", "7812", "--regulator", "78S12"}, "--regulator is given twice"},
       {{"--suggest", "0"}, "--suggest '0' is not accepted: give how many stages, 1 to 20"},
@@ -85,8 +86,8 @@ TEST_F(DesignParts, PartsThatCannotServeAreRefused) {
       {{"--transistor", "none", "--sense-resistor", "2.2"}, "--sense-resistor needs a pass transistor"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> arguments = {"positive", "--vout", "12", "--iload", "5", "--picture",
-                                          (drive.path() / "p.png").string()};
+    std::vector<std::string> arguments = {
+        "positive", "--vout", "12", "--iload", "5", "--picture", (drive.path() / "p.png").string()};
     arguments.insert(arguments.end(), c.more.begin(), c.more.end());
     const auto result = design(arguments);
     SCOPED_TRACE(c.more.front() + " " + c.more.back());
@@ -146,8 +147,8 @@ std::vector<std::string> command_words(const std::string& command) {
 // the parts list and checked, and the picture said to draw them as one.
 TEST_F(DesignParts, TwoInParallelAreNamedCountedAndListed) {
   const fs::path picture = drive.path() / "pair.png";
-  const std::vector<std::string> pair = {"positive", "--vout", "5", "--iload", "10", "--regulator", "78T05",
-                                         "--transistor", "2x2N3791", "--bridge", "KBPC2504"};
+  const std::vector<std::string> pair = {"positive", "--vout",       "5",        "--iload",  "10",      "--regulator",
+                                         "78T05",    "--transistor", "2x2N3791", "--bridge", "KBPC2504"};
   std::vector<std::string> with_picture = pair;
   with_picture.insert(with_picture.end(), {"--picture", picture.string()});
   const json report = design_json(with_picture, 0);
@@ -171,10 +172,10 @@ TEST_F(DesignParts, TwoInParallelAreNamedCountedAndListed) {
   const json one = design_json({"positive", "--vout", "12", "--iload", "3", "--transistor", "MJ2955"}, 0);
   EXPECT_EQ(one["transistor_count"], 1);
   EXPECT_EQ(one["parts_list"].back()["label"], "Q1");
-  EXPECT_TRUE(design_json({"positive", "--vout", "12", "--iload", "3", "--transistor", "MJ2955", "--picture",
-                           picture.string()},
-                          0)["picture_note"]
-                  .is_null());
+  EXPECT_TRUE(
+      design_json({"positive", "--vout", "12", "--iload", "3", "--transistor", "MJ2955", "--picture", picture.string()},
+                  0)["picture_note"]
+          .is_null());
   EXPECT_EQ(design_json({"positive", "--vout", "12", "--iload", "0.5"}, 0)["transistor_count"], 0);
 }
 
@@ -193,10 +194,8 @@ TEST_F(DesignParts, WhereTheTablesDesignFailsTheSuggestionPassesAndRegulates) {
     double vout;
   };
   const Case cases[] = {
-      {{"positive", "--vout", "12", "--iload", "5"}, 5, 12},
-      {{"positive", "--vout", "12", "--iload", "0.05"}, 5, 12},
-      {{"positive", "--vout", "5", "--iload", "0.1"}, 5, 5},
-      {{"negative", "--vout", "-15", "--iload", "3"}, 0, 15},
+      {{"positive", "--vout", "12", "--iload", "5"}, 5, 12}, {{"positive", "--vout", "12", "--iload", "0.05"}, 5, 12},
+      {{"positive", "--vout", "5", "--iload", "0.1"}, 5, 5}, {{"negative", "--vout", "-15", "--iload", "3"}, 0, 15},
       {{"positive", "--vout", "15", "--iload", "5"}, 5, 15},
   };
   const bool simulate = !ngspice_missing();
@@ -245,8 +244,9 @@ TEST_F(DesignParts, ASuggestionWithALargerSenseResistorPassesAndRegulates) {
   EXPECT_NE(std::find(made["parts_list"].begin(), made["parts_list"].end(), json({{"label", "R1"}, {"value", r1}})),
             made["parts_list"].end())
       << made["parts_list"].dump();
-  EXPECT_NE(check_of(made, "sense-resistor")["summary"].get<std::string>().find(" in the " + shown + " \u03a9 resistor"),
-            std::string::npos);
+  EXPECT_NE(
+      check_of(made, "sense-resistor")["summary"].get<std::string>().find(" in the " + shown + " \u03a9 resistor"),
+      std::string::npos);
   EXPECT_LE(check_of(made, "regulator-current")["value_a"].get<double>(), 0.5 * 1.0 * (1 + 1e-6));
   words.insert(words.end(), {"--spice", "-"});
   EXPECT_NE(design(words).out.find("\nR1 input reg_in " + shown + "\n"), std::string::npos);
@@ -302,8 +302,8 @@ TEST_F(DesignParts, ThePlotIsWrittenAsItsNameSays) {
   EXPECT_EQ(image.width, 960u);
   png_image_free(&image);
   // One file for two outputs is refused before anything is written.
-  const auto same = design({"positive", "--vout", "12", "--iload", "0.5", "--plot", (drive.path() / "both.png").string(),
-                            "--picture", (drive.path() / "both.png").string()});
+  const auto same = design({"positive", "--vout", "12", "--iload", "0.5", "--plot",
+                            (drive.path() / "both.png").string(), "--picture", (drive.path() / "both.png").string()});
   EXPECT_EQ(same.status, 2);
   EXPECT_FALSE(fs::exists(drive.path() / "both.png"));
 }

@@ -123,7 +123,8 @@ std::string ngspice_then(const testing::TemporaryDirectory& drive, const std::st
   fs::create_directories(bin);
   const std::string real = "/usr/bin/ngspice";
   std::ofstream(bin / "ngspice") << "#!/bin/sh\nPATH=/usr/bin:/bin\n"
-                                  << real << " \"$@\"\nstatus=$?\n" << after << "\nexit $status\n";
+                                 << real << " \"$@\"\nstatus=$?\n"
+                                 << after << "\nexit $status\n";
   fs::permissions(bin / "ngspice", fs::perms::owner_all);
   return bin.string();
 }
@@ -136,9 +137,9 @@ TEST_F(DesignPlot, WithoutTheCurvesThePlotIsTheSolversAndTheReasonIsSaid) {
 
   // No simulator at all: the plot as without --simulate, and status 7.
   const fs::path missing = drive.path() / "missing.png";
-  const auto no_simulator = design({"positive", "--vout", "12", "--iload", "0.5", "--simulate", "--plot",
-                                    missing.string()},
-                                   {{"PATH", (drive.path() / "empty").string()}});
+  const auto no_simulator =
+      design({"positive", "--vout", "12", "--iload", "0.5", "--simulate", "--plot", missing.string()},
+             {{"PATH", (drive.path() / "empty").string()}});
   EXPECT_EQ(no_simulator.status, 7);
   EXPECT_EQ(no_simulator.err,
             "quarnelis design: cannot simulate: ngspice was not found on the PATH (install the Debian package "
@@ -167,7 +168,8 @@ TEST_F(DesignPlot, WithoutTheCurvesThePlotIsTheSolversAndTheReasonIsSaid) {
     EXPECT_NE(result.out.find("Simulated in ngspice"), std::string::npos);
     EXPECT_EQ(result.err,
               "quarnelis design: the plot shows the solver's curves alone: cannot read the simulator's "
-              "waveform_low.data: " + c.says + "\n");
+              "waveform_low.data: " +
+                  c.says + "\n");
     EXPECT_TRUE(file_text(plot) == solver_png);
   }
   // With the curves the picture differs from the solver's, and nothing is said.

@@ -90,8 +90,8 @@ TEST_F(DesignSimulate, ANetlistThatCannotBeWrittenIsRefusedBeforeAnyWork) {
 
 const std::vector<std::string> five_volt_eleven = {"positive", "--vout", "5", "--iload", "11"};
 // A transformer too low for the stage: it drops out at low mains.
-const std::vector<std::string> twelve_volt_low_secondary = {"positive", "--vout", "12", "--iload", "0.5",
-                                                            "--transformer", "12", "--transformer-va", "20"};
+const std::vector<std::string> twelve_volt_low_secondary = {
+    "positive", "--vout", "12", "--iload", "0.5", "--transformer", "12", "--transformer-va", "20"};
 
 TEST_F(DesignSimulate, TheSimulatedFiguresStandBesideTheChecks) {
   const auto result = design(with(minus_fifteen, {"--simulate"}));

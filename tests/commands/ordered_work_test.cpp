@@ -33,13 +33,14 @@ TEST(OrderedWork, ResultsComeInOrderHoweverTheyAreMade) {
     };
     std::vector<std::size_t> got;
     const std::function<bool(std::vector<std::size_t>&, std::size_t)> deliver = [&](std::vector<std::size_t>& ready,
-                                                                                   std::size_t before) {
+                                                                                    std::size_t before) {
       EXPECT_EQ(before, got.size());
       got.insert(got.end(), ready.begin(), ready.end());
       delivered_so_far = got.size();
       return true;
     };
-    EXPECT_EQ(run_in_order<std::size_t>(count, jobs, work, deliver, [] { return false; }, ahead),
+    EXPECT_EQ(run_in_order<std::size_t>(
+                  count, jobs, work, deliver, [] { return false; }, ahead),
               OrderedWorkEnd::finished);
     ASSERT_EQ(got.size(), count);
     for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(got[i], i * 3) << i;
@@ -67,7 +68,7 @@ TEST(OrderedWork, AStopOrARefusalEndsTheRunAndAFailureIsThrownHere) {
 
   got = 0;
   const std::function<bool(std::vector<int>&, std::size_t)> refuse_at_20 = [&](std::vector<int>& ready,
-                                                                              std::size_t before) {
+                                                                               std::size_t before) {
     got += ready.size();
     return before + ready.size() < 20;
   };

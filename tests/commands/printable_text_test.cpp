@@ -11,7 +11,9 @@ namespace {
 
 TEST(PrintableText, ControlsBecomeMarksAndStrayBytesTheReplacementCharacter) {
   const std::string fffd = "\xef\xbf\xbd";
-  const std::string every_length = "4.7 k\xce\xa9 \xc2\xb5" "F \xe2\x80\x94 \xf0\x9f\x94\x8c";
+  const std::string every_length =
+      "4.7 k\xce\xa9 \xc2\xb5"
+      "F \xe2\x80\x94 \xf0\x9f\x94\x8c";
   struct Case {
     const char* what;
     std::string text;
@@ -21,10 +23,22 @@ TEST(PrintableText, ControlsBecomeMarksAndStrayBytesTheReplacementCharacter) {
       {"plain", "stage.cir", "stage.cir"},
       {"characters of every length", every_length, every_length},
       {"C0 controls", std::string("a\x1b[2Jb\x07\n\t\r", 10) + std::string(1, '\0'), "a?[2Jb?????"},
-      {"DEL", "a\x7f" "b", "a?b"},
-      {"C1 controls as characters", "a\xc2\x9b" "2J\xc2\x85", "a?2J?"},
-      {"a byte that begins nothing", "a\xff\x80" "b", "a" + fffd + fffd + "b"},
-      {"an 8-bit CSI", "\x9b" "2J", fffd + "2J"},
+      {"DEL",
+       "a\x7f"
+       "b",
+       "a?b"},
+      {"C1 controls as characters",
+       "a\xc2\x9b"
+       "2J\xc2\x85",
+       "a?2J?"},
+      {"a byte that begins nothing",
+       "a\xff\x80"
+       "b",
+       "a" + fffd + fffd + "b"},
+      {"an 8-bit CSI",
+       "\x9b"
+       "2J",
+       fffd + "2J"},
       {"an overlong form", "\xc0\x80", fffd + fffd},
       {"a surrogate", "\xed\xa0\x80", fffd + fffd + fffd},
       {"beyond U+10FFFF", "\xf4\x90\x80\x80", fffd + fffd + fffd + fffd},

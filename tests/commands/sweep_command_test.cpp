@@ -68,7 +68,7 @@ class SweepCommand : public testing::DesignCommandRun {
 };
 
 struct Family {
-  std::vector<std::string> arguments;  // after "sweep"
+  std::vector<std::string> arguments;                        // after "sweep"
   std::vector<std::pair<std::string, std::string>> designs;  // vout and iload, in the order expected
 };
 
@@ -77,7 +77,8 @@ const Family families[] = {
      {{"5", "0.5"}, {"5", "3"}, {"7", "0.5"}, {"7", "3"}, {"12", "0.5"}, {"12", "3"}}},
     {{"adjustable", "--vout", "1:3:1", "--iload", "0.05,2", "--ambient", "60"},
      {{"1", "0.05"}, {"1", "2"}, {"2", "0.05"}, {"2", "2"}, {"3", "0.05"}, {"3", "2"}}},
-    {{"negative", "--vout", "-15", "--iload", "15:17:1", "--mains-hz", "60"}, {{"-15", "15"}, {"-15", "16"}, {"-15", "17"}}},
+    {{"negative", "--vout", "-15", "--iload", "15:17:1", "--mains-hz", "60"},
+     {{"-15", "15"}, {"-15", "16"}, {"-15", "17"}}},
     // 7812 serves only the 12 V design: the 5 V one is refused, naming what serves.
     {{"positive", "--vout", "5,12", "--iload", "1", "--regulator", "7812", "--ripple", "2"}, {{"5", "1"}, {"12", "1"}}},
 };
@@ -103,12 +104,13 @@ TEST_F(SweepCommand, EachLineIsTheDesignCommandsReport) {
       const json row = json::parse(lines[i]);
       if (alone.status == 2) {
         refused_seen = true;
-        EXPECT_EQ(row, json({{"format_version", 2},
-                             {"design", family.arguments[0]},
-                             {"vout", std::stod(vout)},
-                             {"iload", std::stod(iload)},
-                             {"refused", alone.err.substr(std::string("quarnelis design: ").size(),
-                                                          alone.err.size() - 19)}}));
+        EXPECT_EQ(
+            row,
+            json({{"format_version", 2},
+                  {"design", family.arguments[0]},
+                  {"vout", std::stod(vout)},
+                  {"iload", std::stod(iload)},
+                  {"refused", alone.err.substr(std::string("quarnelis design: ").size(), alone.err.size() - 19)}}));
       } else {
         ASSERT_TRUE(alone.status == 0 || alone.status == 5) << alone.err;
         EXPECT_EQ(row, json::parse(alone.out));
@@ -183,8 +185,8 @@ TEST_F(SweepCommand, CsvCarriesTheMainFiguresOfEachReport) {
 }
 
 TEST_F(SweepCommand, TheLinesKeepTheOrderOfTheListsWhateverTheThreads) {
-  const std::vector<std::string> family = {"adjustable", "--vout", "37:1.2:-0.7", "--iload", "0.01,5,0.5,1e-7,11",
-                                           "--format", "jsonl"};
+  const std::vector<std::string> family = {"adjustable",         "--vout",   "37:1.2:-0.7", "--iload",
+                                           "0.01,5,0.5,1e-7,11", "--format", "jsonl"};
   std::string first;
   for (const char* jobs : {"1", "2", "7", "16"}) {
     std::vector<std::string> arguments = family;
@@ -214,17 +216,22 @@ TEST_F(SweepCommand, BadInputIsOneLineAndNothingIsWritten) {
   };
   const Case cases[] = {
       {{"positive", "--vout", "5,x", "--iload", "1"}, "--vout '5,x' is not accepted: give a number"},
-      {{"positive", "--vout", "5", "--iload", "1:5:0"}, "--iload '1:5:0' is not accepted: the step of a range cannot be 0"},
+      {{"positive", "--vout", "5", "--iload", "1:5:0"},
+       "--iload '1:5:0' is not accepted: the step of a range cannot be 0"},
       {{"positive", "--vout", "24:5:1", "--iload", "1"}, "--vout '24:5:1' is not accepted: a step of 1 never gets"},
-      {{"adjustable", "--vout", "1.2:37:0.01", "--iload", "0.001:1:0.001"}, "--vout and --iload give 3581 \u00d7 1000 designs"},
+      {{"adjustable", "--vout", "1.2:37:0.01", "--iload", "0.001:1:0.001"},
+       "--vout and --iload give 3581 \u00d7 1000 designs"},
       {{"positive", "--vout", "5", "--iload", "1", "--jobs", "0"}, "--jobs '0' is not accepted: give how many threads"},
       {{"positive", "--vout", "5", "--iload", "1", "--jobs", "many"}, "--jobs 'many' is not accepted"},
-      {{"positive", "--vout", "5", "--iload", "1", "--format", "json"}, "--format 'json' is not accepted: give csv or jsonl"},
+      {{"positive", "--vout", "5", "--iload", "1", "--format", "json"},
+       "--format 'json' is not accepted: give csv or jsonl"},
       {{"positive", "--vout", "5", "--iload", "1", "--map", (scratch.path() / "map.jpg").string()},
-       "--map '" + (scratch.path() / "map.jpg").string() + "' is not accepted: give a file name ending in .svg or .png"},
+       "--map '" + (scratch.path() / "map.jpg").string() +
+           "' is not accepted: give a file name ending in .svg or .png"},
       {{"positive", "--vout", "5", "--iload", "1", "--map", (scratch.path() / "none" / "map.svg").string()},
        "--map cannot write " + (scratch.path() / "none" / "map.svg").string() + ": "},
-      {{"positive", "--vout", "5", "--iload", "1", "--plot", "p.svg", "--map", map.string()}, "--plot is for one design"},
+      {{"positive", "--vout", "5", "--iload", "1", "--plot", "p.svg", "--map", map.string()},
+       "--plot is for one design"},
       {{"positive", "--vout", "5", "--iload", "1", "--suggest"}, "--suggest is for one design"},
       {{"positive", "--vout", "5", "--iload", "1", "--picture", "p.png"}, "--picture is for one design"},
       {{"positive", "--vout", "5", "--iload", "1", "--simulate"}, "--simulate is for one design"},
@@ -306,8 +313,8 @@ TEST_F(SweepCommand, AnInterruptedSweepLeavesEveryLineWhole) {
     reaper.pid = 0;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
-    EXPECT_EQ(file_text(err), std::string("quarnelis sweep: stopped by ") + (signal_number == SIGINT ? "SIGINT" : "SIGTERM") +
-                                  "; every line written is whole\n");
+    EXPECT_EQ(file_text(err), std::string("quarnelis sweep: stopped by ") +
+                                  (signal_number == SIGINT ? "SIGINT" : "SIGTERM") + "; every line written is whole\n");
     const std::string text = file_text(out);
     ASSERT_TRUE(text.ends_with("\n"));
     const std::vector<std::string> lines = lines_of(text);

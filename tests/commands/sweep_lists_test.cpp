@@ -17,9 +17,9 @@ TEST(SweepLists, ValuesListsAndRanges) {
       {"5,9,12", {5, 9, 12}},
       {"-5,-24", {-5, -24}},
       {"1:3:1", {1, 2, 3}},
-      {"1:3.5:1", {1, 2, 3}},             // TO not reached by a whole step: the last is below it
-      {"24:5:-9.5", {24, 14.5f, 5}},      // down, by a negative step
-      {"2:2:1", {2}},                     // FROM at TO: one value, whatever the step's sign
+      {"1:3.5:1", {1, 2, 3}},         // TO not reached by a whole step: the last is below it
+      {"24:5:-9.5", {24, 14.5f, 5}},  // down, by a negative step
+      {"2:2:1", {2}},                 // FROM at TO: one value, whatever the step's sign
       {"2:2:-1", {2}},
       {"0:0.3:0.1", {0, 0.1f, 0.2f, 0.3f}},  // 0.3 / 0.1 falls a rounding short of 3 steps
       {"5,1:2:0.5,7", {5, 1, 1.5f, 2, 7}},

@@ -168,10 +168,10 @@ TEST(TableWriteAndShow, AgreeWithTheSearchAtTheEdgesOfSinglePrecision) {
     bool held;
   };
   const Case cases[] = {
-      {"3.4028234e38", 3.4028234e38, true},    // the largest float, near enough
-      {"3.4028236e38", 3.4028236e38, false},   // rounds up to the infinity
-      {"1.5e-45", 1.5e-45, true},              // the least float above 0
-      {"7e-46", 7e-46, false},                 // rounds down to 0
+      {"3.4028234e38", 3.4028234e38, true},   // the largest float, near enough
+      {"3.4028236e38", 3.4028236e38, false},  // rounds up to the infinity
+      {"1.5e-45", 1.5e-45, true},             // the least float above 0
+      {"7e-46", 7e-46, false},                // rounds down to 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listed);

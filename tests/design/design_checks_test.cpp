@@ -7,9 +7,9 @@
 #include <cmath>
 #include <functional>
 
-#include "support/designed_record.h"
 #include "design/design_checks.h"
 #include "design/resistor_series.h"
+#include "support/designed_record.h"
 
 namespace qn {
 namespace {
@@ -128,9 +128,23 @@ TEST(DesignChecks, EachCheckAtItsBoundaries) {
          m.vpeak_full = 27.01;
        },
        defaults, "regulator-current", fail},
-      {"the simulation finds more than the rating", positive, 12, 1, nothing, defaults, "regulator-current", warn,
+      {"the simulation finds more than the rating",
+       positive,
+       12,
+       1,
+       nothing,
+       defaults,
+       "regulator-current",
+       warn,
        {.regulator_a = 1.2, .collector_a = {}}},
-      {"the simulation finds more than the limit", positive, 12, 0.5f, nothing, defaults, "regulator-current", fail,
+      {"the simulation finds more than the limit",
+       positive,
+       12,
+       0.5f,
+       nothing,
+       defaults,
+       "regulator-current",
+       fail,
        {.regulator_a = 2.3, .collector_a = {}}},
       // A 78T15, a 3 A part, chosen for 5 A.
       {"78T15 at 5 A", positive, 15, 5, nothing, defaults, "regulator-current", fail},
@@ -156,7 +170,14 @@ TEST(DesignChecks, EachCheckAtItsBoundaries) {
        "pass-transistor-current", warn},
       {"Q1 over its maximum", negative, -15, 3, [](DesignModel& m, DesignRecord&) { m.collector_a = 15.01; }, defaults,
        "pass-transistor-current", fail},
-      {"the simulation finds Q1 over its maximum", negative, -15, 3, nothing, defaults, "pass-transistor-current", fail,
+      {"the simulation finds Q1 over its maximum",
+       negative,
+       -15,
+       3,
+       nothing,
+       defaults,
+       "pass-transistor-current",
+       fail,
        {.regulator_a = {}, .collector_a = 15.5}},
 
       // 2N3055: (150 − 40) / P − 1.52 − 0.5 °C/W.
@@ -245,7 +266,8 @@ TEST(DesignChecks, WhichChecksADesignGets) {
   const std::string common =
       "transformer input-range input-max headroom reservoir bridge regulator-current regulator-heat ";
   EXPECT_EQ(ids(positive, 12, 0.5f), common + "diode-rating ");
-  EXPECT_EQ(ids(negative, -15, 3), common + "pass-transistor-current pass-transistor-heat sense-resistor diode-rating ");
+  EXPECT_EQ(ids(negative, -15, 3),
+            common + "pass-transistor-current pass-transistor-heat sense-resistor diode-rating ");
   EXPECT_EQ(ids(adjustable, 5, 1), common + "diode-rating minimum-load pot-reach fixed-r2 ");
   EXPECT_EQ(ids(adjustable, 1.25f, 1), common + "diode-rating minimum-load pot-reach ");
 }
@@ -263,7 +285,12 @@ TEST(DesignChecks, TheTransformerSaysWhatLimitsIt) {
   const Case cases[] = {
       {"VA", negative, -24, 16, tolerance(0.3), {"no transformer of up to 1000 VA", "would need"}},
       {"dropout", negative, -24, 11, tolerance(0.5), {"keeps the input above the", "at low mains"}},
-      {"the user's, both", positive, 12, 0.5f, transformer(12, 5), {"choose a larger rating", "choose a higher secondary"}},
+      {"the user's, both",
+       positive,
+       12,
+       0.5f,
+       transformer(12, 5),
+       {"choose a larger rating", "choose a higher secondary"}},
       {"the user's, close", positive, 12, 0.5f, transformer(13, 20), {"within 0.3 V"}},
   };
   for (const Case& c : cases) {
@@ -352,8 +379,7 @@ TEST(DesignChecks, SummariesSayWhichPartFiguresAreAssumed) {
     SupplyOptions options;
     if (regulation_given) options.regulation = 0.2;
     std::vector<std::string> all;
-    for (const CheckResult& check :
-         check_design(model_design(record, {}, options), record, {})) {
+    for (const CheckResult& check : check_design(model_design(record, {}, options), record, {})) {
       all.push_back(std::string(check_id_name(check.id)) + ": " + check.summary);
     }
     return all;
@@ -364,10 +390,12 @@ TEST(DesignChecks, SummariesSayWhichPartFiguresAreAssumed) {
       << assumed[2];
   EXPECT_NE(assumed[3].find("the dropout of 2.5 V)"), std::string::npos) << assumed[3];
   EXPECT_NE(assumed[6].find("the typical current limit of 7.5 A)"), std::string::npos) << assumed[6];
-  EXPECT_NE(assumed[7].find("the quiescent current of 8 mA, \u03b8JC of 2 \u00b0C/W)"), std::string::npos) << assumed[7];
+  EXPECT_NE(assumed[7].find("the quiescent current of 8 mA, \u03b8JC of 2 \u00b0C/W)"), std::string::npos)
+      << assumed[7];
   // The regulation law is an assumption too, until the user gives the figure.
   EXPECT_NE(summaries(12, 0.5f, false)[0].find("23.1 % assumed"), std::string::npos);
-  for (const std::string& summary : summaries(12, 0.5f, true)) EXPECT_EQ(summary.find("assumed"), std::string::npos) << summary;
+  for (const std::string& summary : summaries(12, 0.5f, true))
+    EXPECT_EQ(summary.find("assumed"), std::string::npos) << summary;
 }
 
 }  // namespace
@@ -452,8 +480,7 @@ TEST(DesignChecks, TwoInParallelAreGradedOneByOne) {
        "pass-transistor-current", fail, "share the load between two supplies"},
       {"the hotter at 1 °C/W", transistor_w(110 / 3.02), "pass-transistor-heat", pass, "each needs a heatsink of"},
       {"the hotter under 1 °C/W", transistor_w(110.01 / 3.02), "pass-transistor-heat", warn, "in the hotter of"},
-      {"the hotter under 0.3 °C/W", transistor_w(110.01 / 2.32), "pass-transistor-heat", fail,
-       "destroys Q1 and Q2"},
+      {"the hotter under 0.3 °C/W", transistor_w(110.01 / 2.32), "pass-transistor-heat", fail, "destroys Q1 and Q2"},
       {"the emitter resistors", nothing, "emitter-resistors", info, "holds the shares within \u00b110 %"},
   };
   for (const Case& c : cases) {
@@ -482,8 +509,7 @@ TEST(DesignChecks, TwoInParallelAreGradedOneByOne) {
     SCOPED_TRACE(std::to_string(vout) + " V " + std::to_string(iload) + " A");
     DesignRecord single = testing::designed_record(DesignKind::positive, vout, iload);
     single.transistor_part = "MJ2955";
-    const auto heat = *find_check(check_design(model_design(single, {}), single, {}),
-                                  "pass-transistor-heat");
+    const auto heat = *find_check(check_design(model_design(single, {}), single, {}), "pass-transistor-heat");
     EXPECT_NE(heat.status, pass);
     EXPECT_NE(heat.summary.find("two in parallel with emitter resistors (--transistor 2xMJ2955)"), std::string::npos)
         << heat.summary;

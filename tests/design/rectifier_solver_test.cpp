@@ -99,9 +99,9 @@ TEST(RectifierSolver, ASourceThatCannotCarryTheLoadIsInfeasible) {
 }
 
 TEST(RectifierSolver, FiguresOutOfRangeAreAFailureNotANumber) {
-  for (const auto& change : {+[](RectifierCircuit& c) { c.capacitance_f = 0; },
-                             +[](RectifierCircuit& c) { c.emf_peak_v = std::nan(""); },
-                             +[](RectifierCircuit& c) { c.load_a = -1; }}) {
+  for (const auto& change :
+       {+[](RectifierCircuit& c) { c.capacitance_f = 0; }, +[](RectifierCircuit& c) { c.emf_peak_v = std::nan(""); },
+        +[](RectifierCircuit& c) { c.load_a = -1; }}) {
     RectifierCircuit circuit = small_supply();
     change(circuit);
     const RectifierSolution solved = solve_rectifier(circuit);

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "support/designed_record.h"
 #include "design/design_model.h"
 #include "design/parameter_rules.h"
+#include "support/designed_record.h"
 
 namespace qn {
 namespace {
@@ -41,19 +41,61 @@ struct WorkedSupply {
 TEST(SupplyDesign, TheWorkedExamples) {
   const WorkedSupply cases[] = {
       {"12 V 0.5 A",
-       DesignKind::positive, 12, 0.5f, 15, 15, 0.2314, 18.47, 3.471, "4 \u00d7 1N4004", 4700, 35, 0.508, 14.0, 1.40, 7.701,
+       DesignKind::positive,
+       12,
+       0.5f,
+       15,
+       15,
+       0.2314,
+       18.47,
+       3.471,
+       "4 \u00d7 1N4004",
+       4700,
+       35,
+       0.508,
+       14.0,
+       1.40,
+       7.701,
        {{15.31, 16.08, 15.70, 0.8085, 1.621, 0.6290, 87.1},
         {17.77, 18.40, 18.09, 0.8235, 1.681, 0.6482, 83.9},
         {20.17, 20.80, 20.49, 0.8372, 1.736, 0.6655, 81.1},
         {26.88, 26.90, 26.89, 0.02446, 0.0971, 0.0231, 27.4}}},
       {"-15 V 3 A",
-       DesignKind::negative, -15, 3, 18, 100, 0.1440, 20.59, 0.4666, "4 \u00d7 1N5404", 22000, 35, 3.008, 17.7, 1.77, 57.97,
+       DesignKind::negative,
+       -15,
+       3,
+       18,
+       100,
+       0.1440,
+       20.59,
+       0.4666,
+       "4 \u00d7 1N5404",
+       22000,
+       35,
+       3.008,
+       17.7,
+       1.77,
+       57.97,
        {{18.10, 19.11, 18.61, 4.985, 10.40, 3.975, 80.4},
         {20.90, 21.73, 21.31, 5.078, 10.79, 4.091, 77.4},
         {23.60, 24.45, 24.02, 5.162, 11.14, 4.195, 74.8},
         {30.53, 30.54, 30.53, 0.0296, 0.148, 0.0285, 20.9}}},
       {"9 V 2 A",
-       DesignKind::adjustable, 9, 2, 15, 50, 0.1713, 17.57, 0.7707, "4 \u00d7 1N5404", 22000, 35, 2.00526, 12.2, 1.22, 31.90,
+       DesignKind::adjustable,
+       9,
+       2,
+       15,
+       50,
+       0.1713,
+       17.57,
+       0.7707,
+       "4 \u00d7 1N5404",
+       22000,
+       35,
+       2.00526,
+       12.2,
+       1.22,
+       31.90,
        {{14.67, 15.32, 15.00, 3.216, 6.499, 2.515, 85.8},
         {17.01, 17.54, 17.28, 3.276, 6.739, 2.590, 82.7},
         {19.30, 19.84, 19.57, 3.330, 6.962, 2.659, 80.0},
@@ -101,11 +143,10 @@ TEST(SupplyDesign, TheWorkedExamples) {
 // The search's answer is the first standard pair, in order of VA and then
 // of secondary, that meets both conditions: nothing before it does.
 TEST(SupplyDesign, TheChosenPairIsTheFirstThatQualifies) {
-  for (const auto& [kind, vout, iload] : {std::tuple{DesignKind::positive, 12.0f, 0.5f},
-                                          std::tuple{DesignKind::positive, 5.0f, 0.05f},
-                                          std::tuple{DesignKind::negative, -24.0f, 4.0f},
-                                          std::tuple{DesignKind::positive, 24.0f, 11.0f},
-                                          std::tuple{DesignKind::adjustable, 30.0f, 1.0f}}) {
+  for (const auto& [kind, vout, iload] :
+       {std::tuple{DesignKind::positive, 12.0f, 0.5f}, std::tuple{DesignKind::positive, 5.0f, 0.05f},
+        std::tuple{DesignKind::negative, -24.0f, 4.0f}, std::tuple{DesignKind::positive, 24.0f, 11.0f},
+        std::tuple{DesignKind::adjustable, 30.0f, 1.0f}}) {
     SCOPED_TRACE(std::to_string(vout) + " V " + std::to_string(iload) + " A");
     const DesignModel model = worked(kind, vout, iload);
     const TransformerChoice& chosen = model.supply.transformer;
@@ -185,9 +226,8 @@ TEST(SupplyDesign, TheBridgeCarriesTheLoadWithMargin) {
     double full_a;
     const char* bridge;
   };
-  const Case cases[] = {{1.2, "4 \u00d7 1N4004"}, {1.21, "4 \u00d7 1N5404"}, {3.6, "4 \u00d7 1N5404"},
-                        {3.61, "GBU8G"},         {4.81, "KBPC2504"},        {15.01, "KBPC3504"},
-                        {30, "KBPC3504"}};
+  const Case cases[] = {{1.2, "4 \u00d7 1N4004"}, {1.21, "4 \u00d7 1N5404"}, {3.6, "4 \u00d7 1N5404"}, {3.61, "GBU8G"},
+                        {4.81, "KBPC2504"},       {15.01, "KBPC3504"},       {30, "KBPC3504"}};
   for (const Case& c : cases) {
     SupplyConditions conditions;
     conditions.need_v = 8;

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 using testing::run_executable;
 using testing::TemporaryDirectory;
 
-std::size_t lines_in(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lines_in(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 struct Place {
   const char* name;
@@ -46,7 +48,8 @@ TEST(FirstRun, TheDefaultDriveCIsMadeWithTheStandardTable) {
     const fs::path drive_c = scratch.path() / "home" / ".local" / "share" / "quarnelis" / "drive_c";
 
     // A fixed design reads no table: nothing is made for it.
-    const auto fixed = run_executable(program.string(), {"design", "positive", "--vout", "12", "--iload", "0.5"}, fresh);
+    const auto fixed =
+        run_executable(program.string(), {"design", "positive", "--vout", "12", "--iload", "0.5"}, fresh);
     EXPECT_EQ(fixed.status, 0) << fixed.err;
     EXPECT_FALSE(fs::exists(drive_c));
 
@@ -58,7 +61,8 @@ TEST(FirstRun, TheDefaultDriveCIsMadeWithTheStandardTable) {
     EXPECT_EQ(fs::file_size(drive_c / "KALDORIN" / "POTARRAY.DAT"), fs::file_size(QN_TABLE_FILE));
 
     // Said once: the second run finds it there.
-    const auto second = run_executable(program.string(), {"design", "adjustable", "--vout", "9", "--iload", "2"}, fresh);
+    const auto second =
+        run_executable(program.string(), {"design", "adjustable", "--vout", "9", "--iload", "2"}, fresh);
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_TRUE(second.err.empty()) << second.err;
     EXPECT_EQ(lines_in(second.out), lines_in(first.out));
@@ -69,19 +73,17 @@ TEST(FirstRun, TheDefaultDriveCIsMadeWithTheStandardTable) {
 TEST(FirstRun, ADriveCTheUserChoseIsLeftAlone) {
   const TemporaryDirectory scratch;
   const fs::path chosen = scratch.path() / "chosen";
-  const auto by_variable =
-      run_executable(QN_EXECUTABLE, {"design", "adjustable", "--vout", "9", "--iload", "2"},
-                     {{"HOME", (scratch.path() / "home").string()}, {"XDG_DATA_HOME", ""},
-                      {"QUARNELIS_DRIVE_C", chosen.string()}});
+  const auto by_variable = run_executable(
+      QN_EXECUTABLE, {"design", "adjustable", "--vout", "9", "--iload", "2"},
+      {{"HOME", (scratch.path() / "home").string()}, {"XDG_DATA_HOME", ""}, {"QUARNELIS_DRIVE_C", chosen.string()}});
   EXPECT_EQ(by_variable.status, 1) << by_variable.err;
   EXPECT_NE(by_variable.err.find("quarnelis table write VALUES.txt makes it with a table"), std::string::npos)
       << by_variable.err;
   EXPECT_FALSE(fs::exists(chosen));
   EXPECT_FALSE(fs::exists(scratch.path() / "home"));
-  const auto named = run_executable(QN_EXECUTABLE,
-                                    {"design", "adjustable", "--vout", "9", "--iload", "2", "--drive-c", chosen.string()},
-                                    {{"HOME", (scratch.path() / "home").string()}, {"XDG_DATA_HOME", ""},
-                                     {"QUARNELIS_DRIVE_C", ""}});
+  const auto named = run_executable(
+      QN_EXECUTABLE, {"design", "adjustable", "--vout", "9", "--iload", "2", "--drive-c", chosen.string()},
+      {{"HOME", (scratch.path() / "home").string()}, {"XDG_DATA_HOME", ""}, {"QUARNELIS_DRIVE_C", ""}});
   EXPECT_EQ(named.status, 1) << named.err;
   EXPECT_FALSE(fs::exists(scratch.path() / "home"));
 }

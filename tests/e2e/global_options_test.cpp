@@ -52,19 +52,32 @@ TEST_F(GlobalOptions, BeforeTheCommandTheyActAsAfterIt) {
     const char* says;  // in standard output, or else in standard error
   };
   const Case cases[] = {
-      {{"--drive-c", "@/c", "table", "show"}, {"table", "show", "--drive-c", "@/c"}, 0, "@/c/KALDORIN/POTARRAY.DAT: 3 records"},
+      {{"--drive-c", "@/c", "table", "show"},
+       {"table", "show", "--drive-c", "@/c"},
+       0,
+       "@/c/KALDORIN/POTARRAY.DAT: 3 records"},
       {{"--drive-c=@/c", "design", "adjustable", "--vout", "9", "--iload", "1"},
-       {"design", "adjustable", "--vout", "9", "--iload", "1", "--drive-c=@/c"}, 0, "Adjustable positive regulator, 9 V"},
+       {"design", "adjustable", "--vout", "9", "--iload", "1", "--drive-c=@/c"},
+       0,
+       "Adjustable positive regulator, 9 V"},
       {{"--drive-c", "@/none", "design", "adjustable", "--vout", "9", "--iload", "1"},
-       {"design", "adjustable", "--vout", "9", "--iload", "1", "--drive-c", "@/none"}, 1, "under @/none;"},
+       {"design", "adjustable", "--vout", "9", "--iload", "1", "--drive-c", "@/none"},
+       1,
+       "under @/none;"},
       {{"--drive-c", "@/c", "sweep", "adjustable", "--vout", "5,9", "--iload", "1"},
-       {"sweep", "adjustable", "--vout", "5,9", "--iload", "1", "--drive-c", "@/c"}, 0, "adjustable,9,1,LM317T"},
+       {"sweep", "adjustable", "--vout", "5,9", "--iload", "1", "--drive-c", "@/c"},
+       0,
+       "adjustable,9,1,LM317T"},
       {{"--help", "design"}, {"design", "--help"}, 0, "Usage: quarnelis design"},
       {{"-h", "sweep", "positive"}, {"sweep", "positive", "-h"}, 0, "Usage: quarnelis sweep"},
-      {{"--drive-c=", "table", "show"}, {"table", "show", "--drive-c="}, 2,
+      {{"--drive-c=", "table", "show"},
+       {"table", "show", "--drive-c="},
+       2,
        "quarnelis table: --drive-c needs a directory\n"},
       // The last of the global ones counts, as it does for the interactive program.
-      {{"--drive-c", "@/none", "--drive-c", "@/c", "table", "show"}, {"table", "show", "--drive-c", "@/c"}, 0,
+      {{"--drive-c", "@/none", "--drive-c", "@/c", "table", "show"},
+       {"table", "show", "--drive-c", "@/c"},
+       0,
        "@/c/KALDORIN/POTARRAY.DAT: 3 records"},
   };
   for (const Case& c : cases) {

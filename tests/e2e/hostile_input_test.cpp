@@ -88,25 +88,30 @@ std::vector<std::string> headless(const Sandbox& box, std::vector<std::string> m
   return arguments;
 }
 
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 TEST(HostileInput, EachGetsItsAnswerAndLeavesEverythingElseAlone) {
   const HostileCase cases[] = {
       {"a key file that never ends", [](const Sandbox&) {},
-       [](const Sandbox& box) { return headless(box, {"--keys-file", "/dev/zero"}); }, 2,
-       "cannot read the key file /dev/zero: it is not a regular file or a pipe"},
+       [](const Sandbox& box) {
+         return headless(box, {"--keys-file", "/dev/zero"});
+       },
+       2, "cannot read the key file /dev/zero: it is not a regular file or a pipe"},
       {"a key file one byte over the limit",
        [](const Sandbox& box) { write_file(box.file("keys"), std::string(1024 * 1024 + 1, '\n')); },
-       [](const Sandbox& box) { return headless(box, {"--keys-file", box.file("keys").string()}); }, 2,
-       "it is larger than 1024 KiB"},
+       [](const Sandbox& box) {
+         return headless(box, {"--keys-file", box.file("keys").string()});
+       },
+       2, "it is larger than 1024 KiB"},
       {"a key file right at the limit is read",
        [](const Sandbox& box) {
          const std::string keys = quit;
          write_file(box.file("keys"), std::string(1024 * 1024 - keys.size(), '\n') + keys);
        },
-       [](const Sandbox& box) { return headless(box, {"--keys-file", box.file("keys").string()}); }, 0, ""},
+       [](const Sandbox& box) {
+         return headless(box, {"--keys-file", box.file("keys").string()});
+       },
+       0, ""},
       {"a key file that is a socket",
        [](const Sandbox& box) {
          const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -118,8 +123,10 @@ TEST(HostileInput, EachGetsItsAnswerAndLeavesEverythingElseAlone) {
          ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          ::close(listener);
        },
-       [](const Sandbox& box) { return headless(box, {"--keys-file", box.file("keys").string()}); }, 2,
-       "it is not a regular file or a pipe"},
+       [](const Sandbox& box) {
+         return headless(box, {"--keys-file", box.file("keys").string()});
+       },
+       2, "it is not a regular file or a pipe"},
       {"a pipe of keys that ends is read", [](const Sandbox&) {},
        [](const Sandbox& box) {
          return std::vector<std::string>{"/bin/sh", "-c",
@@ -146,15 +153,19 @@ TEST(HostileInput, EachGetsItsAnswerAndLeavesEverythingElseAlone) {
            fs::create_symlink(box.victim(), box.shots() / (".0001.png." + std::to_string(pid) + ".tmp"));
          }
        },
-       [](const Sandbox& box) { return headless(box, {"--keys", quit, "--snapshots", box.shots().string()}); }, 0,
-       ""},
+       [](const Sandbox& box) {
+         return headless(box, {"--keys", quit, "--snapshots", box.shots().string()});
+       },
+       0, ""},
       {"a snapshot name taken by a FIFO",
        [](const Sandbox& box) {
          fs::create_directories(box.shots());
          ASSERT_EQ(::mkfifo((box.shots() / "0002.png").c_str(), 0644), 0);
        },
-       [](const Sandbox& box) { return headless(box, {"--keys", quit, "--snapshots", box.shots().string()}); }, 4,
-       "0002.png: it is not a regular file"},
+       [](const Sandbox& box) {
+         return headless(box, {"--keys", quit, "--snapshots", box.shots().string()});
+       },
+       4, "0002.png: it is not a regular file"},
       {"a sparse table of 8 TiB is searched at once",
        [](const Sandbox& box) {
          fs::create_directories(box.c() / "KALDORIN");
@@ -164,9 +175,14 @@ TEST(HostileInput, EachGetsItsAnswerAndLeavesEverythingElseAlone) {
          fs::resize_file(table, std::uintmax_t{8} << 40, failure);
          if (failure) fs::resize_file(table, std::uintmax_t{1} << 36);  // a file system with a smaller limit
        },
-       [](const Sandbox& box) { return headless(box, {"--keys", adjustable_then_quit}); }, 0, ""},
+       [](const Sandbox& box) {
+         return headless(box, {"--keys", adjustable_then_quit});
+       },
+       0, ""},
       {"a key file named to clear the screen and set the window's title", [](const Sandbox&) {},
-       [](const Sandbox& box) { return headless(box, {"--keys-file", box.file("\x1b]0;owned\x07\x1b[2J").string()}); },
+       [](const Sandbox& box) {
+         return headless(box, {"--keys-file", box.file("\x1b]0;owned\x07\x1b[2J").string()});
+       },
        2, "/?]0;owned??[2J: "},
       {"--help into a full disk", [](const Sandbox&) {},
        [](const Sandbox&) {

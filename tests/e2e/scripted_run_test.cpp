@@ -109,8 +109,7 @@ TEST_F(ScriptedRun, ASnapshotThatCannotBeWrittenEndsTheRunWithStatus4AndNoEndSna
 TEST_F(ScriptedRun, BreakWritesBreakAtTheCursorAndDiscardsTypeAhead) {
   for (const std::string keys : {"{Enter}{Ctrl-C}4{Enter}", "{Enter}{Ctrl-Break}4{Enter}"}) {
     TemporaryDirectory directory;
-    const auto result =
-        run({"--keys", keys, "--snapshots", directory.path().string()});
+    const auto result = run({"--keys", keys, "--snapshots", directory.path().string()});
     EXPECT_EQ(result.status, 130) << keys << ": " << result.err;
     const json end = read_json(directory.path() / "0003.json");
     EXPECT_EQ(end["exit_status"], 130);
@@ -142,8 +141,8 @@ TEST_F(ScriptedRun, ARefusedLineTakesASnapshotAtTheRestart) {
 TEST_F(ScriptedRun, AMissingTableDirectoryStopsWithPathNotFound) {
   const auto result = run_with_snapshots("{Enter}3{Enter}5{Enter}1{Enter}");
   EXPECT_EQ(result.status, 1) << result.err;
-  EXPECT_EQ(result.err, "quarnelis: Path not found: C:\\KALDORIN (no such directory under " +
-                            drive_c.path().string() + "; quarnelis table write VALUES.txt makes it with a table)\n");
+  EXPECT_EQ(result.err, "quarnelis: Path not found: C:\\KALDORIN (no such directory under " + drive_c.path().string() +
+                            "; quarnelis table write VALUES.txt makes it with a table)\n");
   const json end = snapshot(snapshot_count());
   EXPECT_EQ(end["reason"], "end");
   EXPECT_EQ(end["exit_status"], 1);
@@ -190,9 +189,8 @@ TEST(ScriptedRunCommandLine, BadCommandLinesGetOneLineAndStatus2) {
 // The snapshot directory is made where it goes into one that exists, as an output file is.
 TEST(ScriptedRunCommandLine, AMissingSnapshotDirectoryIsMade) {
   TemporaryDirectory scratch;
-  const auto result =
-      run_executable(QN_EXECUTABLE, {"--display", "headless", "--keys", "{Enter}4{Enter}", "--snapshots",
-                                     (scratch.path() / "shots/").string()});
+  const auto result = run_executable(QN_EXECUTABLE, {"--display", "headless", "--keys", "{Enter}4{Enter}",
+                                                     "--snapshots", (scratch.path() / "shots/").string()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(std::filesystem::exists(scratch.path() / "shots" / "0001.json"));
 }

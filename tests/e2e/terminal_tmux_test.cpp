@@ -71,8 +71,12 @@ std::vector<std::vector<Shown>> parse_capture(const std::string& text) {
         std::vector<int> params;
         int value = 0;
         for (std::size_t k = i + 2; k <= end; ++k) {
-          if (text[k] >= '0' && text[k] <= '9') value = value * 10 + (text[k] - '0');
-          else { params.push_back(value); value = 0; }
+          if (text[k] >= '0' && text[k] <= '9')
+            value = value * 10 + (text[k] - '0');
+          else {
+            params.push_back(value);
+            value = 0;
+          }
         }
         for (std::size_t k = 0; k < params.size(); ++k) {
           const int p = params[k];
@@ -80,13 +84,20 @@ std::vector<std::vector<Shown>> parse_capture(const std::string& text) {
             (p == 38 ? pen.foreground : pen.background) =
                 direct((params[k + 2] << 16) | (params[k + 3] << 8) | params[k + 4]);
             k += 4;
-          } else if (p == 0) pen = Shown{};
-          else if (p >= 30 && p <= 37) pen.foreground = pc_of_ansi[static_cast<std::size_t>(p - 30)];
-          else if (p >= 90 && p <= 97) pen.foreground = 8 + pc_of_ansi[static_cast<std::size_t>(p - 90)];
-          else if (p == 39) pen.foreground = 7;
-          else if (p >= 40 && p <= 47) pen.background = pc_of_ansi[static_cast<std::size_t>(p - 40)];
-          else if (p >= 100 && p <= 107) pen.background = 8 + pc_of_ansi[static_cast<std::size_t>(p - 100)];
-          else if (p == 49) pen.background = 0;
+          } else if (p == 0)
+            pen = Shown{};
+          else if (p >= 30 && p <= 37)
+            pen.foreground = pc_of_ansi[static_cast<std::size_t>(p - 30)];
+          else if (p >= 90 && p <= 97)
+            pen.foreground = 8 + pc_of_ansi[static_cast<std::size_t>(p - 90)];
+          else if (p == 39)
+            pen.foreground = 7;
+          else if (p >= 40 && p <= 47)
+            pen.background = pc_of_ansi[static_cast<std::size_t>(p - 40)];
+          else if (p >= 100 && p <= 107)
+            pen.background = 8 + pc_of_ansi[static_cast<std::size_t>(p - 100)];
+          else if (p == 49)
+            pen.background = 0;
         }
       }
       i = end + 1;
@@ -94,9 +105,12 @@ std::vector<std::vector<Shown>> parse_capture(const std::string& text) {
     }
     std::size_t length = 1;
     const auto lead = static_cast<unsigned char>(c);
-    if (lead >= 0xf0) length = 4;
-    else if (lead >= 0xe0) length = 3;
-    else if (lead >= 0xc0) length = 2;
+    if (lead >= 0xf0)
+      length = 4;
+    else if (lead >= 0xe0)
+      length = 3;
+    else if (lead >= 0xc0)
+      length = 2;
     Shown cell = pen;
     cell.glyph = text.substr(i, length);
     rows.back().push_back(cell);
@@ -126,7 +140,9 @@ class Pane {
   }
   // An interactive shell with job control, to run the program in as a person does.
   void start_shell() {
-    tmux("-f /dev/null new-session -d -x 80 -y 30 'env PS1=QN_PROMPT$\\  TERM=tmux-256color COLORTERM= bash --norc --noprofile -i'");
+    tmux(
+        "-f /dev/null new-session -d -x 80 -y 30 'env PS1=QN_PROMPT$\\  TERM=tmux-256color COLORTERM= bash --norc "
+        "--noprofile -i'");
     tmux("set-option -g status off");
   }
   std::string tmux(const std::string& command) { return run("tmux -L " + socket_ + " " + command); }
@@ -143,7 +159,8 @@ class Pane {
   }
   Shown at(int r, int c) {
     const auto all = cells();
-    if (r - 1 >= static_cast<int>(all.size()) || c - 1 >= static_cast<int>(all[static_cast<std::size_t>(r - 1)].size())) {
+    if (r - 1 >= static_cast<int>(all.size()) ||
+        c - 1 >= static_cast<int>(all[static_cast<std::size_t>(r - 1)].size())) {
       return Shown{" ", -1, -1};
     }
     return all[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];

@@ -74,7 +74,8 @@ TEST(PngImageData, InflatesToEveryRowWithItsFilterByte) {
 
 // One stray bit anywhere, even in a row's last pixel, shows in the bits taken on the way.
 TEST(PngImageData, IndexBitsShowEveryPixel) {
-  for (std::size_t at : {std::size_t{0}, std::size_t{31}, std::size_t{32}, std::size_t{639}, std::size_t{640 * 480 - 1}}) {
+  for (std::size_t at :
+       {std::size_t{0}, std::size_t{31}, std::size_t{32}, std::size_t{639}, std::size_t{640 * 480 - 1}}) {
     SCOPED_TRACE(at);
     Picture picture{640, 480, std::vector<std::uint8_t>(640 * 480, 3)};
     picture.indices[at] = 0x43;

@@ -37,8 +37,8 @@ class PictureFiles : public ::testing::Test {
 };
 
 std::uint32_t big_endian(const std::vector<unsigned char>& bytes, std::size_t at) {
-  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
-         std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
 }
 
 TEST_F(PictureFiles, GraphicsPictureIsTheSurfaceAndSurvivesTheRoundTrip) {
@@ -76,11 +76,12 @@ TEST_F(PictureFiles, GraphicsPictureIsTheSurfaceAndSurvivesTheRoundTrip) {
   EXPECT_EQ(back.height, 480);
   EXPECT_EQ(back.indices, picture.indices);
   ASSERT_EQ(palette.size(), 16u);
-  const std::array<std::uint32_t, 16> expected_rgb = {
-      0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-      0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff};
+  const std::array<std::uint32_t, 16> expected_rgb = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa,
+                                                      0xaa5500, 0xaaaaaa, 0x555555, 0x5555ff, 0x55ff55, 0x55ffff,
+                                                      0xff5555, 0xff55ff, 0xffff55, 0xffffff};
   for (std::size_t i = 0; i < 16; ++i) {
-    const std::uint32_t rgb = std::uint32_t{palette[i].red} << 16 | std::uint32_t{palette[i].green} << 8 | palette[i].blue;
+    const std::uint32_t rgb =
+        std::uint32_t{palette[i].red} << 16 | std::uint32_t{palette[i].green} << 8 | palette[i].blue;
     EXPECT_EQ(rgb, expected_rgb[i]) << i;
     EXPECT_EQ(standard_palette[i], palette[i]) << i;
   }
@@ -186,15 +187,16 @@ TEST_F(PictureFiles, ReadingRefusesWhatIsNotAWholePalettePng) {
 
   const auto write_bytes = [&](const char* name, const std::vector<unsigned char>& content) {
     const fs::path path = directory / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
-                                                static_cast<std::streamsize>(content.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
     return path;
   };
   const std::vector<fs::path> bad = {
       directory / "missing.png",
       write_bytes("empty.png", {}),
       write_bytes("text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '\n'}),
-      write_bytes("truncated.png", std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2))),
+      write_bytes("truncated.png", std::vector<unsigned char>(
+                                       bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2))),
       write_bytes("header_only.png", std::vector<unsigned char>(bytes.begin(), bytes.begin() + 20)),
   };
   for (const fs::path& path : bad) {

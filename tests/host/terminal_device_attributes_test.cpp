@@ -32,7 +32,12 @@ TEST(DeviceAttributes, AnswersAreFoundAmongKeysAndNothingElseIsTaken) {
       {"half an answer", "a\x1b[?63;", std::nullopt, false, true, "a"},
       {"just its Esc", "\x1b", std::nullopt, false, true, ""},
       {"an arrow key is no answer", "\x1b[A", std::nullopt, false, false, "\x1b[A"},
-      {"garbled: left for the key decoder", "\x1b[?6x" "b", std::nullopt, false, false, "\x1b[?6x" "b"},
+      {"garbled: left for the key decoder",
+       "\x1b[?6x"
+       "b",
+       std::nullopt, false, false,
+       "\x1b[?6x"
+       "b"},
       {"nothing", "", std::nullopt, false, false, ""},
       {"the graphics answer first is no key", "\x1b[?2;0;1000;1000S\x1b[?63;4c", std::vector<int>{63, 4}, true, false,
        ""},
@@ -99,7 +104,10 @@ class AttributesOnPty : public ::testing::Test {
 
 TEST_F(AttributesOnPty, AnAnswerInTimeIsReadAndKeysAroundItKept) {
   // The answer comes in two pieces; the wait, long as it is, ends with the answer.
-  std::thread far_end = answer_with({"x\x1b[?63;", "4c" "y"}, 20ms);
+  std::thread far_end = answer_with({"x\x1b[?63;",
+                                     "4c"
+                                     "y"},
+                                    20ms);
   const AttributesReply reply = ask_device_attributes(terminal, 10s);
   far_end.join();
   ASSERT_TRUE(reply.answer);

@@ -315,18 +315,38 @@ TEST(TerminalHostSixels, TheAnswersChooseTheScaleOrSymbols) {
     const char* note;   // on standard error at exit; "" for none
   };
   const Case cases[] = {
-      {"xterm at 15 pt with its 1000 x 1000 limit: the picture, not the padding", {80, 30, 1040, 750}, "",
-       "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4c", 840, 618, ""},
+      {"xterm at 15 pt with its 1000 x 1000 limit: the picture, not the padding",
+       {80, 30, 1040, 750},
+       "",
+       "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4c",
+       840,
+       618,
+       ""},
       {"no answer about the limit", {80, 30, 1040, 750}, "", "\x1b[?63;1;4c", 840, 618, ""},
       {"a failed answer about the limit", {80, 30, 1040, 750}, "", "\x1b[?2;3;0S\x1b[?63;4c", 840, 618, ""},
-      {"a limit that lowers the scale from 2 to 1", {80, 30, 1600, 960}, "", "\x1b[?2;0;1200;1000S\x1b[?63;4c", 1120,
-       720, ""},
+      {"a limit that lowers the scale from 2 to 1",
+       {80, 30, 1600, 960},
+       "",
+       "\x1b[?2;0;1200;1000S\x1b[?63;4c",
+       1120,
+       720,
+       ""},
       {"twice the size fits", {80, 30, 1600, 960}, "", "\x1b[?2;0;2000;2000S\x1b[?63;4c", 1440, 960, ""},
-      {"a limit too small even at 1", {80, 30, 1040, 750}, "", "\x1b[?2;0;800;600S\x1b[?63;4c", 0, 0,
+      {"a limit too small even at 1",
+       {80, 30, 1040, 750},
+       "",
+       "\x1b[?2;0;800;600S\x1b[?63;4c",
+       0,
+       0,
        "quarnelis: the terminal shows sixel images of at most 800 x 600 pixels, and the picture needs 840 x 618 where "
        "it stands; the pictures were drawn as symbols\n"},
       {"no sixels in the attributes", {80, 30, 1040, 750}, "", "\x1b[?64;1;2;22c", 0, 0, ""},
-      {"pixels asked for, no sixels reported", {80, 30, 1040, 750}, "pixels", "\x1b[?64;1;2;22c", 0, 0,
+      {"pixels asked for, no sixels reported",
+       {80, 30, 1040, 750},
+       "pixels",
+       "\x1b[?64;1;2;22c",
+       0,
+       0,
        "quarnelis: QUARNELIS_GRAPHICS=pixels: the terminal did not say it shows sixels; the pictures were drawn as "
        "symbols\n"},
   };
@@ -354,7 +374,8 @@ TEST(TerminalHostSixels, TheAnswersChooseTheScaleOrSymbols) {
     } else {
       ASSERT_NE(image, std::string::npos) << c.what << ": no image";
       const std::string size = std::to_string(c.width) + ";" + std::to_string(c.height) + "#";
-      EXPECT_EQ(drawn.compare(image + image_start.size(), size.size(), size), 0) << c.what << ": " << drawn.substr(image, 30);
+      EXPECT_EQ(drawn.compare(image + image_start.size(), size.size(), size), 0)
+          << c.what << ": " << drawn.substr(image, 30);
     }
     ::testing::internal::CaptureStderr();
     host.reset();
@@ -397,12 +418,18 @@ TEST_F(LargePty, TheVerdictStandsUnderTheResultScreen) {
   output();
   host->describe_result("checks: pass (quarnelis design positive --vout 12 --iload 0.5)");
   // 15 rows of margin above the 30-row screen, 60 columns beside it.
-  EXPECT_EQ(output(), "\x1b" "7\x1b[46;61H\x1b[0;37;40m\x1b[2Kchecks: pass (quarnelis design positive --vout 12 "
-                      "--iload 0.5)\x1b" "8");
+  EXPECT_EQ(output(),
+            "\x1b"
+            "7\x1b[46;61H\x1b[0;37;40m\x1b[2Kchecks: pass (quarnelis design positive --vout 12 "
+            "--iload 0.5)\x1b"
+            "8");
   host->show(screen);
   EXPECT_EQ(output(), "") << "an unchanged screen sends nothing, the line included";
   host->describe_result("");
-  EXPECT_EQ(output(), "\x1b" "7\x1b[46;61H\x1b[0;37;40m\x1b[2K\x1b" "8");
+  EXPECT_EQ(output(),
+            "\x1b"
+            "7\x1b[46;61H\x1b[0;37;40m\x1b[2K\x1b"
+            "8");
 }
 
 // An 80 x 30 terminal has no row to spare: the line is only said at the end.

@@ -42,24 +42,31 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
   const std::vector<Case> cases = {
       // xterm, VTE, kitty and the like
       {"xterm", "\x1b[A", {key(special(ExtendedKey::up))}},
-      {"xterm", "\x1b[B\x1b[C\x1b[D", {key(special(ExtendedKey::down)), key(special(ExtendedKey::right)),
-                                       key(special(ExtendedKey::left))}},
+      {"xterm",
+       "\x1b[B\x1b[C\x1b[D",
+       {key(special(ExtendedKey::down)), key(special(ExtendedKey::right)), key(special(ExtendedKey::left))}},
       {"xterm app cursor", "\x1bOA\x1bOD", {key(special(ExtendedKey::up)), key(special(ExtendedKey::left))}},
       {"xterm", "\x1b[H\x1b[F", {key(special(ExtendedKey::home)), key(special(ExtendedKey::end))}},
       {"xterm", "\x1bOH\x1bOF", {key(special(ExtendedKey::home)), key(special(ExtendedKey::end))}},
       {"xterm", "\x1b[2~\x1b[3~", {key(special(ExtendedKey::insert)), key(special(ExtendedKey::del))}},
       {"xterm", "\x1b[5~\x1b[6~", {key(special(ExtendedKey::page_up)), key(special(ExtendedKey::page_down))}},
-      {"xterm ctrl", "\x1b[1;5D\x1b[1;5C", {key(special(ExtendedKey::ctrl_left)), key(special(ExtendedKey::ctrl_right))}},
+      {"xterm ctrl",
+       "\x1b[1;5D\x1b[1;5C",
+       {key(special(ExtendedKey::ctrl_left)), key(special(ExtendedKey::ctrl_right))}},
       {"xterm ctrl", "\x1b[1;5H\x1b[1;5F", {key(special(ExtendedKey::ctrl_home)), key(special(ExtendedKey::ctrl_end))}},
-      {"xterm ctrl", "\x1b[5;5~\x1b[6;5~", {key(special(ExtendedKey::ctrl_page_up)),
-                                            key(special(ExtendedKey::ctrl_page_down))}},
+      {"xterm ctrl",
+       "\x1b[5;5~\x1b[6;5~",
+       {key(special(ExtendedKey::ctrl_page_up)), key(special(ExtendedKey::ctrl_page_down))}},
       {"xterm ctrl-shift", "\x1b[1;6D", {key(special(ExtendedKey::ctrl_left))}},
       {"xterm shift is not ctrl", "\x1b[1;2D", {key(special(ExtendedKey::left))}},
       {"xterm alt is not ctrl", "\x1b[1;3C", {key(special(ExtendedKey::right))}},
-      {"xterm F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {key(special(ExtendedKey::f1)), key(special(ExtendedKey::f2)),
-                                                   key(special(ExtendedKey::f3)), key(special(ExtendedKey::f4))}},
+      {"xterm F1-F4",
+       "\x1bOP\x1bOQ\x1bOR\x1bOS",
+       {key(special(ExtendedKey::f1)), key(special(ExtendedKey::f2)), key(special(ExtendedKey::f3)),
+        key(special(ExtendedKey::f4))}},
       {"xterm ctrl-F1", "\x1b[1;5P", {key(special(ExtendedKey::f1))}},
-      {"xterm F5-F12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+      {"xterm F5-F12",
+       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {key(special(ExtendedKey::f5)), key(special(ExtendedKey::f6)), key(special(ExtendedKey::f7)),
         key(special(ExtendedKey::f8)), key(special(ExtendedKey::f9)), key(special(ExtendedKey::f10)),
         key(special(ExtendedKey::f11)), key(special(ExtendedKey::f12))}},
@@ -70,14 +77,17 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
       {"screen", "\x1bOA\x1b[2~", {key(special(ExtendedKey::up)), key(special(ExtendedKey::insert))}},
       {"tmux F11", "\x1b[23~", {key(special(ExtendedKey::f11))}},
       // the Linux console
-      {"linux F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+      {"linux F1-F5",
+       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
        {key(special(ExtendedKey::f1)), key(special(ExtendedKey::f2)), key(special(ExtendedKey::f3)),
         key(special(ExtendedKey::f4)), key(special(ExtendedKey::f5))}},
       {"linux F6", "\x1b[17~", {key(special(ExtendedKey::f6))}},
       // rxvt
       {"rxvt ctrl", "\x1bOd\x1bOc", {key(special(ExtendedKey::ctrl_left)), key(special(ExtendedKey::ctrl_right))}},
-      {"rxvt ctrl", "\x1b[7^\x1b[8^\x1b[6^", {key(special(ExtendedKey::ctrl_home)), key(special(ExtendedKey::ctrl_end)),
-                                              key(special(ExtendedKey::ctrl_page_down))}},
+      {"rxvt ctrl",
+       "\x1b[7^\x1b[8^\x1b[6^",
+       {key(special(ExtendedKey::ctrl_home)), key(special(ExtendedKey::ctrl_end)),
+        key(special(ExtendedKey::ctrl_page_down))}},
       {"rxvt home", "\x1b[7~", {key(special(ExtendedKey::home))}},
       // single bytes
       {"backspace as DEL", "\x7f", {key(keys::backspace)}},
@@ -97,11 +107,23 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
       {"e acute", "\xc3\xa9", {key(Key::character(130))}},
       {"box drawing", "\xe2\x95\x90", {key(Key::character(205))}},
       {"euro sign is not in code page 437", "\xe2\x82\xac", {TypedKey::refusal()}},
-      {"a stray continuation byte", "\x80" "a", {TypedKey::refusal(), key(ch('a'))}},
-      {"a broken sequence keeps the byte after it", "\xc3" "a", {TypedKey::refusal(), key(ch('a'))}},
+      {"a stray continuation byte",
+       "\x80"
+       "a",
+       {TypedKey::refusal(), key(ch('a'))}},
+      {"a broken sequence keeps the byte after it",
+       "\xc3"
+       "a",
+       {TypedKey::refusal(), key(ch('a'))}},
       // sequences that stand for no key are dropped whole
-      {"focus report", "\x1b[I" "a", {key(ch('a'))}},
-      {"private report", "\x1b[?1;2c" "b", {key(ch('b'))}},
+      {"focus report",
+       "\x1b[I"
+       "a",
+       {key(ch('a'))}},
+      {"private report",
+       "\x1b[?1;2c"
+       "b",
+       {key(ch('b'))}},
       {"bracketed paste marks", "\x1b[200~x\x1b[201~", {key(ch('x'))}},
   };
   for (const Case& c : cases) {
@@ -172,7 +194,10 @@ TEST(KeyDecoder, ALateAnswerInPiecesIsNeverKeys) {
   decoder.feed("\x1b[?63;4", t0);
   EXPECT_EQ(decoder.next(t0 + 200ms), std::nullopt);  // well past the Esc timeout: still waiting
   EXPECT_EQ(*decoder.deadline(), t0 + KeyDecoder::report_timeout);
-  decoder.feed("c" "q", t0 + 300ms);
+  decoder.feed(
+      "c"
+      "q",
+      t0 + 300ms);
   EXPECT_EQ(decoder.next(t0 + 300ms), TypedKey::of(Key::character('q')));
   EXPECT_TRUE(decoder.empty());
 

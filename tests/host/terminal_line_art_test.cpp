@@ -204,9 +204,20 @@ const Expected expected[] = {
 |  Rec/filtered    |
 |     Input    ○───|
 )"},
-      c1, regulator_ground, c2_fixed, d2_fixed_positive, fixed_list_top, fixed_list_foot}},
+      c1,
+      regulator_ground,
+      c2_fixed,
+      d2_fixed_positive,
+      fixed_list_top,
+      fixed_list_foot}},
     {"fixed-positive-pass",
-     {input_through_r1, q1_pnp, d1_to_ground_positive, c1, regulator_ground, c2_fixed, d2_fixed_positive,
+     {input_through_r1,
+      q1_pnp,
+      d1_to_ground_positive,
+      c1,
+      regulator_ground,
+      c2_fixed,
+      d2_fixed_positive,
       fixed_list_top,
       {"the parts list", 28, 1, R"(
 |│▏Q1   │   2N3791     ▕  |
@@ -233,7 +244,11 @@ const Expected expected[] = {
 |    ═╧═ |
 |     ▔  |
 )"},
-      c1, regulator_ground, c2_fixed, d2_fixed_negative, fixed_list_top,
+      c1,
+      regulator_ground,
+      c2_fixed,
+      d2_fixed_negative,
+      fixed_list_top,
       {"the parts list", 28, 1, R"(
 |│▏Q1   │   2N3055     ▕  |
 |└────────────────────────|
@@ -245,9 +260,22 @@ const Expected expected[] = {
 |  Rec/Filtered|
 |     Input ○──|
 )"},
-      c1, r1_adjustable, c2_adjustable, d2_adjustable, r2, adjustable_list_top, adjustable_list_foot}},
+      c1,
+      r1_adjustable,
+      c2_adjustable,
+      d2_adjustable,
+      r2,
+      adjustable_list_top,
+      adjustable_list_foot}},
     {"adjustable-pass",
-     {input_through_r1, q1_pnp, d1_to_ground_positive, c1, r1_adjustable, c2_adjustable, d2_adjustable, r2,
+     {input_through_r1,
+      q1_pnp,
+      d1_to_ground_positive,
+      c1,
+      r1_adjustable,
+      c2_adjustable,
+      d2_adjustable,
+      r2,
       adjustable_list_top,
       {"the parts list", 28, 1, R"(
 |│▏Q1    │  2N3791   ▏  |
@@ -256,8 +284,8 @@ const Expected expected[] = {
 };
 
 // The result screen as it waits for Enter, and the frame made of it then.
-TerminalFrame result_frame(const Design& design, const std::function<void(const Screen&, const TerminalFrame&)>& look =
-                                                     nullptr) {
+TerminalFrame result_frame(const Design& design,
+                           const std::function<void(const Screen&, const TerminalFrame&)>& look = nullptr) {
   testing::Stage stage(design.record, "{Enter}");
   TerminalFrame frame;
   stage.host.on_entry = [&](const Screen& screen) {
@@ -397,11 +425,11 @@ TEST(LineArtCells, PlainDrawingsAreLinesWhateverDrewThem) {
   Screen screen(host);
   screen.enter_graphics_mode();
   screen.set_foreground(15);
-  screen.draw_box(100, 100, 200, 200);   // rows 7 to 13, columns 13 to 26
+  screen.draw_box(100, 100, 200, 200);  // rows 7 to 13, columns 13 to 26
   screen.plot_point(150, 100);
-  screen.draw_turtle("D50 R30 E8");       // a tee, a corner, a slant drawn by nothing
+  screen.draw_turtle("D50 R30 E8");  // a tee, a corner, a slant drawn by nothing
   screen.plot_point(-50, 300);
-  screen.draw_turtle("R1000000");        // off the surface at both ends
+  screen.draw_turtle("R1000000");  // off the surface at both ends
   const TerminalFrame frame = line_art_frame(screen);
   EXPECT_EQ(cells(frame, 7, 13, 14), "┌─────┬──────┐");
   EXPECT_EQ(cells(frame, 10, 13, 14), "│     └────  │");

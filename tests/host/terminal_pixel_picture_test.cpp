@@ -79,7 +79,8 @@ TEST(TerminalPixelPicture, ForcedPixelsDrawAnImageEvenWhereChafaKnowsNone) {
     PseudoTerminal pty(pixel_terminal(800, 640));
     ASSERT_TRUE(pty.ok());
     std::string error;
-    auto host = make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
+    auto host =
+        make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
     ASSERT_NE(host, nullptr) << error;
     output(pty);
     testing::NullHost quiet;
@@ -106,8 +107,8 @@ TEST(TerminalPixelPicture, SixelImageFitsTheCellsAndLeavesNothingBehind) {
   // from the terminal's top left to the picture's right edge, in whole
   // six-row bands that end within the screen's rows.
   const Case cases[] = {
-      {800, 640, "\"1;1;720;558"},    // 10 x 16 pixel cells: the picture 80 pixels in
-      {0, 0, "\"1;1;640;558"},        // a terminal that tells no pixel size: the picture's own
+      {800, 640, "\"1;1;720;558"},      // 10 x 16 pixel cells: the picture 80 pixels in
+      {0, 0, "\"1;1;640;558"},          // a terminal that tells no pixel size: the picture's own
       {1600, 1280, "\"1;1;1440;1116"},  // 20 x 32 pixel cells: twice the picture's size
   };
   for (const Case& c : cases) {
@@ -164,7 +165,8 @@ TEST(TerminalPixelPicture, ThirtyRowsTakeASixelImageOnly) {
     PseudoTerminal pty(pixel_terminal(640, 480, 30));
     ASSERT_TRUE(pty.ok());
     std::string error;
-    auto host = make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
+    auto host =
+        make_terminal_host(pty.hand_over(), DisplayChoice{ColourDepth::ansi16, c.protocol}, plain_xterm(), {}, error);
     ASSERT_NE(host, nullptr) << error;
     output(pty);
     testing::NullHost quiet;
@@ -282,7 +284,8 @@ TEST(TerminalPixelPicture, PixelsThatCannotBeShownAreSaidSoOnce) {
   ::close(err_pipe[1]);
   std::string said;
   char buffer[512];
-  for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(n));
   ::close(err_pipe[0]);
   EXPECT_EQ(said,
             "quarnelis: QUARNELIS_GRAPHICS=pixels: its character cells (5 x 8 pixels) are too small for 640 x 480; "
@@ -407,8 +410,8 @@ TEST(TerminalPixelPicture, SixelPictureIsWholePixelsOfThePaletteCentred) {
   screen.plot_point(0, 0);
   char term[] = "TERM=xterm";
   char* environment[] = {term, nullptr};
-  TermInfoHandle info(term_info_for_pixels(chafa_term_db_detect(chafa_term_db_get_default(), environment),
-                                           PixelProtocol::sixels));
+  TermInfoHandle info(
+      term_info_for_pixels(chafa_term_db_detect(chafa_term_db_get_default(), environment), PixelProtocol::sixels));
   for (const Case& c : cases) {
     ASSERT_EQ(pixel_scale(c.cell_width, c.cell_height), c.scale) << c.what;
     const std::string printed =
@@ -430,8 +433,7 @@ TEST(TerminalPixelPicture, SixelPictureIsWholePixelsOfThePaletteCentred) {
         const int register_ = image.at(x, y);
         const int got = register_ < 0 ? -1 : palette_index_of(image.colours.at(register_));
         if (got != wanted) {
-          ADD_FAILURE() << c.what << ": image pixel (" << x << ", " << y << ") is colour " << got << ", not "
-                        << wanted;
+          ADD_FAILURE() << c.what << ": image pixel (" << x << ", " << y << ") is colour " << got << ", not " << wanted;
           ++wrong;
         }
       }

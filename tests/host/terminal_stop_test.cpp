@@ -28,7 +28,6 @@ using testing::ChildReaper;
 using testing::process_state;
 using testing::wait_for_child;
 
-
 // What the program does while the test stops and continues it.
 using Work = std::function<void(TerminalHostBase&)>;
 

@@ -30,10 +30,10 @@ std::uint32_t rgb_of(CellColour colour) {
       const VtCell expected{want.glyph, rgb_of(want.pen.foreground), rgb_of(want.pen.background), want.pen.blink};
       if (!(vt.cell(r, c) == expected)) {
         return ::testing::AssertionFailure()
-               << "cell " << r << "," << c << ": shows U+" << std::hex << static_cast<std::uint32_t>(vt.cell(r, c).glyph)
-               << " fg " << vt.cell(r, c).foreground << " bg " << vt.cell(r, c).background << ", wanted U+"
-               << static_cast<std::uint32_t>(expected.glyph) << " fg " << expected.foreground << " bg "
-               << expected.background;
+               << "cell " << r << "," << c << ": shows U+" << std::hex
+               << static_cast<std::uint32_t>(vt.cell(r, c).glyph) << " fg " << vt.cell(r, c).foreground << " bg "
+               << vt.cell(r, c).background << ", wanted U+" << static_cast<std::uint32_t>(expected.glyph) << " fg "
+               << expected.foreground << " bg " << expected.background;
       }
     }
   }
@@ -79,8 +79,14 @@ TEST(UpdateWriter, ColourChangeMapsPcColourOrderToAnsi) {
       {{CellColour::palette(14), CellColour::palette(1), false}, ColourDepth::ansi16, "\x1b[93;44m", 0xffff55},
       {{CellColour::palette(4), CellColour::palette(0), false}, ColourDepth::ansi16, "\x1b[31m", 0xaa0000},
       {{CellColour::palette(7), CellColour::palette(0), true}, ColourDepth::ansi16, "\x1b[5m", 0xaaaaaa},
-      {{CellColour::palette(1), CellColour::palette(0), false}, ColourDepth::truecolour, "\x1b[38;2;0;0;170m", 0x0000aa},
-      {{CellColour::palette(7), CellColour::palette(6), false}, ColourDepth::truecolour, "\x1b[48;2;170;85;0m", 0xaaaaaa},
+      {{CellColour::palette(1), CellColour::palette(0), false},
+       ColourDepth::truecolour,
+       "\x1b[38;2;0;0;170m",
+       0x0000aa},
+      {{CellColour::palette(7), CellColour::palette(6), false},
+       ColourDepth::truecolour,
+       "\x1b[48;2;170;85;0m",
+       0xaaaaaa},
       // a 24-bit colour on a 16-colour terminal becomes the nearest standard colour
       {{CellColour::rgb(0xfefe50), CellColour::palette(0), false}, ColourDepth::ansi16, "\x1b[93m", 0xffff55},
   };
@@ -122,7 +128,7 @@ TEST(UpdateWriter, RandomChangesAlwaysLeaveTheFrameShown) {
                                           CellColour::palette(static_cast<int>(random() % 8)), random() % 7 == 0}};
       }
       CursorView cursor{random() % 2 == 0, random() % 2 == 0, 1 + static_cast<int>(random() % 25),
-                              1 + static_cast<int>(random() % 80), std::nullopt};
+                        1 + static_cast<int>(random() % 80), std::nullopt};
       if (random() % 3 == 0) {
         cursor.echo_pen = Pen{CellColour::palette(static_cast<int>(random() % 16)),
                               CellColour::palette(static_cast<int>(random() % 8)), false};
@@ -185,7 +191,8 @@ TEST(UpdateWriter, RowsBelowAShortScreenAreBlack) {
   Tall vt;
   for (VtCell& c : vt.grid) c.background = 0xffffff;
   TerminalFrame frame = blank_frame();
-  for (int c = 1; c <= 80; ++c) frame.at(25, c) = TerminalCell{U'x', Pen{CellColour::palette(15), CellColour::palette(1), false}};
+  for (int c = 1; c <= 80; ++c)
+    frame.at(25, c) = TerminalCell{U'x', Pen{CellColour::palette(15), CellColour::palette(1), false}};
   ASSERT_TRUE(vt.feed(writer.update(frame, {}))) << vt.error;
   for (int r = 26; r <= 30; ++r) {
     for (int c = 1; c <= 80; ++c) ASSERT_EQ(vt.cell(r, c).background, 0x000000u) << r << "," << c;

@@ -37,9 +37,21 @@ class VtModelOf {
         if (!escape(bytes, pos)) return false;
         continue;
       }
-      if (b == '\r') { column = 1; ++pos; continue; }
-      if (b == '\n') { row = std::min(row + 1, rows); ++pos; continue; }
-      if (b == '\a') { ++bells; ++pos; continue; }
+      if (b == '\r') {
+        column = 1;
+        ++pos;
+        continue;
+      }
+      if (b == '\n') {
+        row = std::min(row + 1, rows);
+        ++pos;
+        continue;
+      }
+      if (b == '\a') {
+        ++bells;
+        ++pos;
+        continue;
+      }
       if (b < 0x20) return fail("control byte " + std::to_string(b));
       const std::optional<char32_t> ch = next_utf8(bytes, pos);
       if (!ch) return fail("bad UTF-8");
@@ -52,7 +64,7 @@ class VtModelOf {
   VtCell& cell(int r, int c) { return grid[static_cast<std::size_t>((r - 1) * columns + (c - 1))]; }
   const VtCell& cell(int r, int c) const { return grid[static_cast<std::size_t>((r - 1) * columns + (c - 1))]; }
 
-  std::array<VtCell, static_cast<std::size_t>(columns * rows)> grid{};
+  std::array<VtCell, static_cast<std::size_t>(columns* rows)> grid{};
   VtCell pen{};
   int row = 1;
   int column = 1;
@@ -64,9 +76,9 @@ class VtModelOf {
  private:
   // ANSI colour order: red is 1, blue is 4; bright colours are 8 to 15.
   static std::uint32_t ansi_rgb(int index) {
-    static constexpr std::array<std::uint32_t, 16> rgb = {
-        0x000000, 0xaa0000, 0x00aa00, 0xaa5500, 0x0000aa, 0xaa00aa, 0x00aaaa, 0xaaaaaa,
-        0x555555, 0xff5555, 0x55ff55, 0xffff55, 0x5555ff, 0xff55ff, 0x55ffff, 0xffffff};
+    static constexpr std::array<std::uint32_t, 16> rgb = {0x000000, 0xaa0000, 0x00aa00, 0xaa5500, 0x0000aa, 0xaa00aa,
+                                                          0x00aaaa, 0xaaaaaa, 0x555555, 0xff5555, 0x55ff55, 0xffff55,
+                                                          0x5555ff, 0xff55ff, 0x55ffff, 0xffffff};
     return rgb[static_cast<std::size_t>(index)];
   }
 
@@ -79,8 +91,12 @@ class VtModelOf {
     std::vector<int> out;
     int value = -1;
     for (char c : text) {
-      if (c >= '0' && c <= '9') value = (value < 0 ? 0 : value) * 10 + (c - '0');
-      else { out.push_back(value < 0 ? fallback : value); value = -1; }
+      if (c >= '0' && c <= '9')
+        value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      else {
+        out.push_back(value < 0 ? fallback : value);
+        value = -1;
+      }
     }
     out.push_back(value < 0 ? fallback : value);
     return out;
@@ -89,13 +105,20 @@ class VtModelOf {
   bool sgr(const std::vector<int>& p) {
     for (std::size_t i = 0; i < p.size(); ++i) {
       const int n = p[i];
-      if (n == 0) pen = VtCell{};
-      else if (n == 5) pen.blink = true;
-      else if (n == 25) pen.blink = false;
-      else if (n >= 30 && n <= 37) pen.foreground = ansi_rgb(n - 30);
-      else if (n >= 90 && n <= 97) pen.foreground = ansi_rgb(n - 90 + 8);
-      else if (n >= 40 && n <= 47) pen.background = ansi_rgb(n - 40);
-      else if (n >= 100 && n <= 107) pen.background = ansi_rgb(n - 100 + 8);
+      if (n == 0)
+        pen = VtCell{};
+      else if (n == 5)
+        pen.blink = true;
+      else if (n == 25)
+        pen.blink = false;
+      else if (n >= 30 && n <= 37)
+        pen.foreground = ansi_rgb(n - 30);
+      else if (n >= 90 && n <= 97)
+        pen.foreground = ansi_rgb(n - 90 + 8);
+      else if (n >= 40 && n <= 47)
+        pen.background = ansi_rgb(n - 40);
+      else if (n >= 100 && n <= 107)
+        pen.background = ansi_rgb(n - 100 + 8);
       else if ((n == 38 || n == 48) && i + 4 < p.size() && p[i + 1] == 2) {
         const auto rgb = static_cast<std::uint32_t>((p[i + 2] << 16) | (p[i + 3] << 8) | p[i + 4]);
         (n == 38 ? pen.foreground : pen.background) = rgb;
@@ -116,7 +139,10 @@ class VtModelOf {
     const char final = bytes[end];
     pos = end + 1;
     if (!params.empty() && params[0] == '?') {
-      if (params == "?25") { cursor_visible = final == 'h'; return true; }
+      if (params == "?25") {
+        cursor_visible = final == 'h';
+        return true;
+      }
       return final == 'h' || final == 'l' ? true : fail("private mode");
     }
     if (!params.empty() && params.back() == ' ' && final == 'q') {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +44,8 @@ class WindowHostTest : public ::testing::Test {
     EXPECT_NE(surface, nullptr) << SDL_GetError();
     EXPECT_TRUE(x >= 0 && y >= 0 && x < surface->w && y < surface->h) << x << ", " << y;
     EXPECT_EQ(surface->format->BytesPerPixel, 4);
-    const auto* line = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    const auto* line =
+        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
     Uint32 pixel = 0;
     std::memcpy(&pixel, line + static_cast<std::ptrdiff_t>(x) * 4, sizeof pixel);
     Rgb colour{};
@@ -76,7 +77,9 @@ class WindowHostWithScript : public WindowHostTest {
 };
 
 TEST_F(WindowHostWithScript, ScriptKeysComeFirstThenTypedKeysInOrder) {
-  push_text("x\xe2\x82\xac" "y");  // the euro sign has no glyph: rung and dropped
+  push_text(
+      "x\xe2\x82\xac"
+      "y");  // the euro sign has no glyph: rung and dropped
   SDL_Event down{};
   down.type = SDL_KEYDOWN;
   down.key.keysym.sym = SDLK_F7;
@@ -187,8 +190,8 @@ TEST_F(WindowHostTest, AWindowSmallerThanThePictureShowsAllOfItShrunk) {
   const Rgb black = standard_palette[0];
   // 640 x 480 in 400 x 300: every edge of the box is on the window, its one
   // pixel mixed with the black inside it, but red far more than black.
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{399, 299}, std::pair{0, 299}, std::pair{399, 150},
-                             std::pair{200, 0}}) {
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, std::pair{399, 299}, std::pair{0, 299}, std::pair{399, 150}, std::pair{200, 0}}) {
     const Rgb pixel = window_pixel(x, y);
     EXPECT_GE(pixel.red, 0x90) << x << ", " << y;
     EXPECT_LT(pixel.green, pixel.red / 2) << x << ", " << y;

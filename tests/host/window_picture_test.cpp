@@ -97,9 +97,8 @@ TEST(WindowPicture, EntryCursorIsAnUnderlineOrInInsertModeALowerHalf) {
     };
     screen.line_input("");
     ASSERT_TRUE(shown && hidden);
-    const std::string cyan_then_blue =
-        std::string(static_cast<std::size_t>(16 - c.cursor_rows), 'a' + 3) +
-        std::string(static_cast<std::size_t>(c.cursor_rows), 'a' + 1);
+    const std::string cyan_then_blue = std::string(static_cast<std::size_t>(16 - c.cursor_rows), 'a' + 3) +
+                                       std::string(static_cast<std::size_t>(c.cursor_rows), 'a' + 1);
     EXPECT_EQ(cell_column(*shown, 7, 20, 0), cyan_then_blue);
     EXPECT_EQ(cell_column(*hidden, 7, 20, 0), std::string(16, 'a' + 3));
     // Nothing but the cursor's pixels changes.

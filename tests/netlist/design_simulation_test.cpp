@@ -1,8 +1,8 @@
 // Designs simulated in ngspice at three mains levels, held against the solved
 // supply: the input trough where the stage regulates, and no design the
 // checks let through dropping out at low mains.
-#include "design/lm317.h"
 #include "netlist/design_simulation.h"
+#include "design/lm317.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/designed_record.h"
 #include "stage_designs.h"
+#include "support/designed_record.h"
 #include "support/temporary_directory.h"
 
 namespace qn {
@@ -21,7 +21,9 @@ namespace {
 
 using namespace qn::testing;
 
-DesignRecord from_tables(DesignKind kind, float vout, float iload) { return testing::designed_record(kind, vout, iload); }
+DesignRecord from_tables(DesignKind kind, float vout, float iload) {
+  return testing::designed_record(kind, vout, iload);
+}
 
 PointName solved_point(MainsLevel level) {
   switch (level) {
@@ -43,12 +45,18 @@ struct SimulatedDesign {
 TEST(DesignSimulation, NgspiceAgreesWithTheSolvedSupply) {
   using enum DesignKind;
   const SimulatedDesign cases[] = {
-      {positive, 12, 0.05f, OutputFall::none},     {positive, 5, 0.1f, OutputFall::none},
-      {positive, 12, 0.5f, OutputFall::none},      {positive, 9, 1, OutputFall::none},
-      {positive, 24, 2, OutputFall::none},         {positive, 12, 5, OutputFall::none},
-      {positive, 15, 6, OutputFall::none},         {negative, -5, 0.1f, OutputFall::none},
-      {negative, -15, 3, OutputFall::none},        {negative, -15, 16, OutputFall::current_limit},
-      {adjustable, 9, 2, OutputFall::none},        {adjustable, 30, 1, OutputFall::none},
+      {positive, 12, 0.05f, OutputFall::none},
+      {positive, 5, 0.1f, OutputFall::none},
+      {positive, 12, 0.5f, OutputFall::none},
+      {positive, 9, 1, OutputFall::none},
+      {positive, 24, 2, OutputFall::none},
+      {positive, 12, 5, OutputFall::none},
+      {positive, 15, 6, OutputFall::none},
+      {negative, -5, 0.1f, OutputFall::none},
+      {negative, -15, 3, OutputFall::none},
+      {negative, -15, 16, OutputFall::current_limit},
+      {adjustable, 9, 2, OutputFall::none},
+      {adjustable, 30, 1, OutputFall::none},
       {adjustable, 3.3f, 0.08f, OutputFall::none},
       // 2.75 A asked of a 1 A 7805 behind a 2N3791 whose gain has fallen: it limits at 2.2 A.
       {positive, 5, 11, OutputFall::current_limit},
@@ -210,9 +218,8 @@ TEST(SpiceLevelsDeck, RunsEachLevelWithItsOwnConditions) {
   const DesignRecord record = minus_fifteen_three_amp();
   const Assumptions assumptions;
   const DesignModel model = model_design(record, assumptions);
-  const std::string deck = spice_levels_deck(model, record, assumptions,
-                                             {{.level = MainsLevel::low},
-                                              {.level = MainsLevel::high, .reservoir_start_v = 23.5}});
+  const std::string deck = spice_levels_deck(
+      model, record, assumptions, {{.level = MainsLevel::low}, {.level = MainsLevel::high, .reservoir_start_v = 23.5}});
   EXPECT_TRUE(deck.starts_with(spice_netlist(model, record, assumptions, {.level = MainsLevel::low}).substr(0, 400)));
   const std::string control = deck.substr(deck.find("\n.control\n"));
   EXPECT_EQ(control,
@@ -245,9 +252,11 @@ TEST(SimulationFailures, DropoutOrCurrentLimit) {
   };
   const Verdict cases[] = {
       {"within 1 %", simulated(14.85, 2.0), {}},
-      {"just below 99 % at dropout", simulated(14.849, 2.0),
+      {"just below 99 % at dropout",
+       simulated(14.849, 2.0),
        {"the simulated output falls to 14.8 V at low mains: the input falls to 16.5 V and the stage drops out"}},
-      {"current limit", simulated(10, 6.5, MainsLevel::high),
+      {"current limit",
+       simulated(10, 6.5, MainsLevel::high),
        {"the simulated output falls to 10.0 V at high mains: the 7915 current-limits at 2.20 A"}},
   };
   for (const Verdict& c : cases) {

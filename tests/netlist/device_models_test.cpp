@@ -20,8 +20,8 @@ double spice_number(const std::string& text) {
   const std::string suffix = text.substr(used);
   if (suffix.empty()) return value;
   if (suffix == "meg") return value * 1e6;
-  static const std::map<char, double> scale = {{'f', 1e-15}, {'p', 1e-12}, {'n', 1e-9}, {'u', 1e-6},
-                                               {'m', 1e-3},  {'k', 1e3}};
+  static const std::map<char, double> scale = {{'f', 1e-15}, {'p', 1e-12}, {'n', 1e-9},
+                                               {'u', 1e-6},  {'m', 1e-3},  {'k', 1e3}};
   return value * scale.at(suffix.front());
 }
 
@@ -55,9 +55,12 @@ TEST(DeviceModels, DiodeModelsAreTheSolversTable) {
     SCOPED_TRACE(std::string(model.name));
     ASSERT_TRUE(library.contains(std::string(model.name)));
     const auto& written = library.at(std::string(model.name));
-    const std::map<std::string, double> wanted = {{"IS", model.saturation_a}, {"N", model.emission},
-                                                  {"RS", model.series_ohm},   {"BV", model.breakdown_v},
-                                                  {"IBV", model.breakdown_a}, {"CJO", model.junction_f},
+    const std::map<std::string, double> wanted = {{"IS", model.saturation_a},
+                                                  {"N", model.emission},
+                                                  {"RS", model.series_ohm},
+                                                  {"BV", model.breakdown_v},
+                                                  {"IBV", model.breakdown_a},
+                                                  {"CJO", model.junction_f},
                                                   {"TNOM", 25}};
     for (const auto& [key, value] : wanted) {
       ASSERT_TRUE(written.contains(key)) << key;

@@ -117,8 +117,8 @@ bool ngspice_missing() { return std::system("command -v ngspice >/dev/null 2>&1"
 TEST(WaveformReader, ReadsWhatNgspiceWritesAtLowMains) {
   if (ngspice_missing()) QN_SKIP_OUTSIDE_CI("ngspice is not installed");
   const Assumptions assumptions;
-  for (const auto& [kind, vout, iload] : {std::tuple{DesignKind::positive, 12.0f, 0.5f},
-                                          std::tuple{DesignKind::negative, -15.0f, 3.0f}}) {
+  for (const auto& [kind, vout, iload] :
+       {std::tuple{DesignKind::positive, 12.0f, 0.5f}, std::tuple{DesignKind::negative, -15.0f, 3.0f}}) {
     SCOPED_TRACE(vout);
     const DesignRecord record = testing::designed_record(kind, vout, iload);
     const DesignModel model = model_design(record, assumptions);

@@ -70,8 +70,7 @@ TEST_F(RunnerTest, NamesTheDebianPackageWhenTheSimulatorIsMissing) {
   settings.program = "quarnelis-no-such-simulator";
   const SimulatorRun run = run_simulator(divider, settings);
   ASSERT_TRUE(run.failure);
-  EXPECT_EQ(*run.failure,
-            "quarnelis-no-such-simulator was not found on the PATH (install the Debian package ngspice)");
+  EXPECT_EQ(*run.failure, "quarnelis-no-such-simulator was not found on the PATH (install the Debian package ngspice)");
   EXPECT_TRUE(run.missing);
   EXPECT_TRUE(scratch_is_empty());
 }
@@ -207,8 +206,8 @@ TEST_F(RunnerTest, AnInterruptStopsTheSimulatorAndLeavesNoFilesBehind) {
 TEST(SimulationTimeLimit, EachRunIsHandedWhatIsLeftOfTheOneLimit) {
   struct Case {
     const char* what;
-    std::vector<int> took_ms;  // what each run took in turn; -1: stopped at the limit it was handed
-    int runs_to_settle;        // the reservoir settles in the run with this number
+    std::vector<int> took_ms;    // what each run took in turn; -1: stopped at the limit it was handed
+    int runs_to_settle;          // the reservoir settles in the run with this number
     std::vector<int> limits_ms;  // what each run was handed
     std::string failure;         // "" for a simulation that completes
   };
@@ -256,7 +255,8 @@ TEST(SimulationTimeLimit, EachRunIsHandedWhatIsLeftOfTheOneLimit) {
       }
       return result;
     };
-    const DesignSimulation simulation = simulate_design(model, record, assumptions, {.time_limit = 500ms}, false, driver);
+    const DesignSimulation simulation =
+        simulate_design(model, record, assumptions, {.time_limit = 500ms}, false, driver);
     EXPECT_EQ(limits_ms, c.limits_ms);
     if (c.failure.empty()) {
       EXPECT_FALSE(simulation.failure) << *simulation.failure;

@@ -29,38 +29,44 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
     std::vector<std::string> absent;  // the start of lines that must not be there
   };
   const Case cases[] = {
-      {"12 V 0.5 A positive", twelve_volt_half_amp(), MainsLevel::nominal,
-       {".param mains_level=0 mains_tolerance=0.1 mains_hz=50",
-        ".param load_current=0.5 vout=12 ambient=40",
+      {"12 V 0.5 A positive",
+       twelve_volt_half_amp(),
+       MainsLevel::nominal,
+       {".param mains_level=0 mains_tolerance=0.1 mains_hz=50", ".param load_current=0.5 vout=12 ambient=40",
         ".param reservoir_nominal=0.0047 reservoir_tolerance=0.2 reservoir_level=0",
         ".param reservoir={reservoir_nominal*(1+reservoir_level*reservoir_tolerance)}",
         // The bridge is its own part, not the design's D1 and D2.
-        "Dbr1 sec_a input qn_1N4004", "Dbr2 sec_b input qn_1N4004", "Dbr3 0 sec_a qn_1N4004",
-        "Dbr4 0 sec_b qn_1N4004",
+        "Dbr1 sec_a input qn_1N4004", "Dbr2 sec_b input qn_1N4004", "Dbr3 0 sec_a qn_1N4004", "Dbr4 0 sec_b qn_1N4004",
         // D1 across the regulator from output to input, D2 from ground to the output.
         "D1 out input qn_1N4001", "D2 0 out qn_1N4001", "C1 input 0 0.1u", "C2 out 0 0.1u",
         "XIC1 ic1_in ic1_out 0 qn_78xx vout={vout} dropout=2 iq=0.008", "Rload out 0 {vout/load_current}"},
        {"XQ1", "R3", ".param q1_hfe", ".param pot_ohm"}},
-      {"-15 V 3 A negative with 2N3055", minus_fifteen_three_amp(), MainsLevel::low,
+      {"-15 V 3 A negative with 2N3055",
+       minus_fifteen_three_amp(),
+       MainsLevel::low,
        {".param mains_level=-1 mains_tolerance=0.1 mains_hz=50", ".param load_current=3 vout=15 ambient=40",
         // At low mains the reservoir is at the low end of its tolerance.
         ".param reservoir_nominal=0.022 reservoir_tolerance=0.2 reservoir_level=-1",
         // The bridge's positive end is grounded; every blocking diode is turned round.
         "Dbr1 sec_a 0 qn_1N5404", "Dbr3 input sec_a qn_1N5404", "R1 input reg_in 0.6",
-        "XQ1 q1_c q1_b input qn_2N3055 hfe={q1_hfe}", ".param q1_hfe=20", "D1 reg_in 0 qn_1N5400",
-        "D2 out 0 qn_1N5400", "C1 reg_in 0 0.1u", "XIC1 ic1_in ic1_out 0 qn_79xx vout={vout} dropout=2 iq=0.008",
+        "XQ1 q1_c q1_b input qn_2N3055 hfe={q1_hfe}", ".param q1_hfe=20", "D1 reg_in 0 qn_1N5400", "D2 out 0 qn_1N5400",
+        "C1 reg_in 0 0.1u", "XIC1 ic1_in ic1_out 0 qn_79xx vout={vout} dropout=2 iq=0.008",
         "Bp_input p_input 0 V=-v(input)"},
        {"D1 out", "D1 input"}},
-      {"9 V 2 A adjustable with 2N3791", nine_volt_two_amp(), MainsLevel::high,
+      {"9 V 2 A adjustable with 2N3791",
+       nine_volt_two_amp(),
+       MainsLevel::high,
        {".param mains_level=1 mains_tolerance=0.1 mains_hz=50",
         ".param reservoir_nominal=0.022 reservoir_tolerance=0.2 reservoir_level=0",
         // R2 for 9 V with the adjustment pin's 50 uA through it: 7.75 V / 5.2583 mA.
-        ".param pot_ohm=2000 r2_setting=1473.8510301109352", "R3 input reg_in 0.6", "XQ1 q1_c q1_b input qn_2N3791 hfe={q1_hfe}",
-        ".param q1_hfe=50", "D1 0 reg_in qn_1N5400", "XIC1 ic1_in ic1_out ic1_adj qn_LM317 dropout=2.5 iq=0",
-        "R1 out adj 240", "R2 adj 0 {max(1m, min(r2_setting, pot_ohm))}", "D2 0 out qn_1N5400"},
+        ".param pot_ohm=2000 r2_setting=1473.8510301109352", "R3 input reg_in 0.6",
+        "XQ1 q1_c q1_b input qn_2N3791 hfe={q1_hfe}", ".param q1_hfe=50", "D1 0 reg_in qn_1N5400",
+        "XIC1 ic1_in ic1_out ic1_adj qn_LM317 dropout=2.5 iq=0", "R1 out adj 240",
+        "R2 adj 0 {max(1m, min(r2_setting, pot_ohm))}", "D2 0 out qn_1N5400"},
        {"R1 input"}},
       {"5 V 10 A positive with two 2N3791s",
-       fixed_record(5, 10, {8, 12}, "78T05", "1N5400", "2x2N3791"), MainsLevel::low,
+       fixed_record(5, 10, {8, 12}, "78T05", "1N5400", "2x2N3791"),
+       MainsLevel::low,
        {"* Quarnelis: 5 V 10 A fixed positive regulator stage (78T05 with two 2N3791s in parallel)",
         // Each emitter through its resistor to the input; both bases on the regulator's input.
         ".param emitter_ohm=0.082 q2_vbe_spread=0.06", "R1 input reg_in 0.6",
@@ -72,7 +78,8 @@ TEST(SpiceNetlist, DrawsEachStageNodeForNode) {
         ".meas tran pass_share_current AVG v(p_q_share) FROM=0.02 TO=0.06"},
        {"XQ1 q1_c q1_b input"}},
       {"-15 V 8 A negative with two 2N3055s",
-       fixed_record(-15, 8, {-18, -24}, "7915", "1N5400", "2x2N3055"), MainsLevel::nominal,
+       fixed_record(-15, 8, {-18, -24}, "7915", "1N5400", "2x2N3055"),
+       MainsLevel::nominal,
        {".param emitter_ohm=0.1 q2_vbe_spread=0.06", "XQ2 q2_c q2_b q2_e qn_2N3055 hfe={q1_hfe}",
         "RE2 q2_e input {emitter_ohm}", "Vq2_spread q2_b q2_s {q2_vbe_spread}", "D1 reg_in 0 qn_1N5400"},
        {}},
@@ -146,8 +153,8 @@ TEST(SpiceNetlist, CarriesTheDesignedSupplyAndItsSolvedStart) {
   }
   // To run on, the run starts where the last ended, below ground for a negative stage.
   const DesignRecord negative = minus_fifteen_three_amp();
-  const std::string run_on = spice_netlist(model_design(negative, assumptions), negative,
-                                           assumptions, {.level = MainsLevel::low, .reservoir_start_v = 18.5});
+  const std::string run_on = spice_netlist(model_design(negative, assumptions), negative, assumptions,
+                                           {.level = MainsLevel::low, .reservoir_start_v = 18.5});
   EXPECT_TRUE(has_line(run_on, ".param reservoir_start=-18.5"));
 }
 

@@ -23,8 +23,8 @@ inline DesignRecord fixed_record(float vout, float iload, InputRange range, cons
   return record;
 }
 
-inline DesignRecord adjustable_record(float vout, float iload, const char* regulator, const char* diode,
-                                      float r2_exact, float r2_chosen, bool boosted) {
+inline DesignRecord adjustable_record(float vout, float iload, const char* regulator, const char* diode, float r2_exact,
+                                      float r2_chosen, bool boosted) {
   DesignRecord record;
   record.kind = DesignKind::adjustable;
   record.output_voltage = vout;
@@ -43,9 +43,7 @@ inline DesignRecord adjustable_record(float vout, float iload, const char* regul
 
 // The three worked designs.
 inline DesignRecord twelve_volt_half_amp() { return fixed_record(12, 0.5f, {15, 18}, "7812", "1N4001"); }
-inline DesignRecord minus_fifteen_three_amp() {
-  return fixed_record(-15, 3, {-18, -24}, "7915", "1N5400", "2N3055");
-}
+inline DesignRecord minus_fifteen_three_amp() { return fixed_record(-15, 3, {-18, -24}, "7915", "1N5400", "2N3055"); }
 inline DesignRecord nine_volt_two_amp() { return adjustable_record(9, 2, "LM317T", "1N5400", 1488, 2000, true); }
 
 }  // namespace qn::testing

@@ -12,8 +12,8 @@
 #include <fstream>
 
 #include "design/calculations.h"
-#include "support/temporary_directory.h"
 #include "support/svg_reader.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -113,7 +113,8 @@ TEST(SupplyPlot, DecimationKeepsPeaksEndsAndOrder) {
 TEST(SupplyPlot, SimulatedCurvesComeThinnedWithOneLegendEntry) {
   const DesignModel model = twelve_volt_model();
   const SupplyPlot solved = supply_plot(model, CheckStatus::pass, "12 V");
-  EXPECT_TRUE(std::none_of(solved.series.begin(), solved.series.end(), [](const PlotSeries& s) { return s.simulated; }));
+  EXPECT_TRUE(
+      std::none_of(solved.series.begin(), solved.series.end(), [](const PlotSeries& s) { return s.simulated; }));
   SupplyPlot plot = solved;
   SimulatedCurves curves;
   for (int i = 0; i <= 2000; ++i) {
@@ -124,8 +125,8 @@ TEST(SupplyPlot, SimulatedCurvesComeThinnedWithOneLegendEntry) {
   }
   add_simulated(plot, curves);
   ASSERT_EQ(plot.series.size(), solved.series.size() + 3);
-  for (const char* words : {"reservoir, ngspice, low mains", "output, ngspice, low mains",
-                            "secondary, ngspice, low mains"}) {
+  for (const char* words :
+       {"reservoir, ngspice, low mains", "output, ngspice, low mains", "secondary, ngspice, low mains"}) {
     SCOPED_TRACE(words);
     const PlotSeries* series = named(plot, words);
     ASSERT_TRUE(series);

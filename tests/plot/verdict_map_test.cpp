@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/temporary_directory.h"
 #include "support/svg_reader.h"
+#include "support/temporary_directory.h"
 
 namespace qn {
 namespace {
@@ -39,8 +39,11 @@ VerdictMap family(std::size_t voltages, std::size_t currents) {
 }
 
 TEST(VerdictMap, CodesAreInitialsOrTheFirstLetters) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"regulator-heat", "RH"}, {"pass-transistor-heat", "PTH"}, {"headroom", "HEA"}, {"fixed-r2", "FR"}, {"bridge", "BRI"}};
+  const std::pair<const char*, const char*> cases[] = {{"regulator-heat", "RH"},
+                                                       {"pass-transistor-heat", "PTH"},
+                                                       {"headroom", "HEA"},
+                                                       {"fixed-r2", "FR"},
+                                                       {"bridge", "BRI"}};
   for (const auto& [check, code] : cases) EXPECT_EQ(check_code(check), code) << check;
 }
 
@@ -50,7 +53,7 @@ TEST(VerdictMap, LabelsAsTheCellsHoldThem) {
     VerdictMap::Labels labels;
   };
   const Case cases[] = {
-      {5, 4, VerdictMap::Labels::whole},   // wide cells: the check's name
+      {5, 4, VerdictMap::Labels::whole},    // wide cells: the check's name
       {20, 10, VerdictMap::Labels::codes},  // narrow: its code, explained in the legend
       {300, 10, VerdictMap::Labels::none},  // a few points across: colour alone
       {8, 200, VerdictMap::Labels::none},   // too low for a line of text

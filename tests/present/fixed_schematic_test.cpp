@@ -44,8 +44,7 @@ TEST_P(FixedSchematic, DrawsEveryPartWhereItBelongs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, FixedSchematic,
-                         ::testing::Values(FixedVariant{"positive", 12, false},
-                                           FixedVariant{"positive_pass", 12, true},
+                         ::testing::Values(FixedVariant{"positive", 12, false}, FixedVariant{"positive_pass", 12, true},
                                            FixedVariant{"negative", -12, false},
                                            FixedVariant{"negative_pass", -12, true}),
                          [](const auto& variant) { return std::string(variant.param.name); });

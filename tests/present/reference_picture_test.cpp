@@ -30,14 +30,13 @@ TEST_P(ReferencePicture, MatchesTheAcceptedPicture) {
       << "\ntests/present/reference/README.md says how to look at it and accept it.";
 }
 
-INSTANTIATE_TEST_SUITE_P(SixPictures, ReferencePicture, ::testing::ValuesIn(six_designs()),
-                         [](const auto& design) {
-                           std::string name(design.param.name);
-                           for (char& ch : name) {
-                             if (ch == '-') ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(SixPictures, ReferencePicture, ::testing::ValuesIn(six_designs()), [](const auto& design) {
+  std::string name(design.param.name);
+  for (char& ch : name) {
+    if (ch == '-') ch = '_';
+  }
+  return name;
+});
 
 }  // namespace
 }  // namespace qn::testing

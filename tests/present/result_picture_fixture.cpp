@@ -34,9 +34,9 @@ int sign(int v) { return (v > 0) - (v < 0); }
     const int x = x1 + k * sx;
     const int y = y1 + k * sy;
     if (screen.pixel(x, y) != colour) {
-      return ::testing::AssertionFailure() << "stroke (" << x1 << "," << y1 << ")-(" << x2 << "," << y2
-                                           << "): pixel (" << x << "," << y << ") is "
-                                           << int{screen.pixel(x, y)} << ", not " << int{colour};
+      return ::testing::AssertionFailure()
+             << "stroke (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << "): pixel (" << x << "," << y << ") is "
+             << int{screen.pixel(x, y)} << ", not " << int{colour};
     }
   }
   return ::testing::AssertionSuccess();
@@ -44,8 +44,8 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 ::testing::AssertionResult pixel_is(const Screen& screen, int x, int y, std::uint8_t colour) {
   if (screen.pixel(x, y) == colour) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << int{screen.pixel(x, y)}
-                                       << ", not " << int{colour};
+  return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << int{screen.pixel(x, y)} << ", not "
+                                       << int{colour};
 }
 
 ::testing::AssertionResult cells_show(const Screen& screen, int row, int column, std::string_view text,
@@ -63,9 +63,9 @@ int sign(int v) { return (v > 0) - (v < 0); }
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       if (screen.pixel(x, y) != expected.pixel(x, y)) {
-        return ::testing::AssertionFailure() << '"' << text << "\" at row " << row << ", column " << column
-                                             << ": pixel (" << x << "," << y << ") is " << int{screen.pixel(x, y)}
-                                             << ", its glyph there is " << int{expected.pixel(x, y)};
+        return ::testing::AssertionFailure()
+               << '"' << text << "\" at row " << row << ", column " << column << ": pixel (" << x << "," << y << ") is "
+               << int{screen.pixel(x, y)} << ", its glyph there is " << int{expected.pixel(x, y)};
       }
     }
   }

@@ -26,8 +26,8 @@ struct Design {
   DesignRecord record;
 };
 
-inline DesignRecord fixed_record(float volts, float amps, InputRange range, std::string regulator,
-                                 std::string diode, std::string transistor) {
+inline DesignRecord fixed_record(float volts, float amps, InputRange range, std::string regulator, std::string diode,
+                                 std::string transistor) {
   DesignRecord record;
   record.kind = volts < 0 ? DesignKind::negative : DesignKind::positive;
   record.output_voltage = volts;

@@ -21,12 +21,12 @@ struct LabelledVariant {
   std::vector<Label> labels;
 };
 
-const std::vector<Label> fixed_common = {{12, 37, "I"},  {12, 49, "O"},  {15, 42, "G"},
-                                         {13, 42, "IC1"}, {16, 38, "C1"}, {16, 47, "C2"},
+const std::vector<Label> fixed_common = {{12, 37, "I"},   {12, 49, "O"},         {15, 42, "G"},
+                                         {13, 42, "IC1"}, {16, 38, "C1"},        {16, 47, "C2"},
                                          {16, 60, "D2"},  {12, 68, "Regulated"}, {13, 70, "Output"}};
-const std::vector<Label> adjustable_common = {{12, 37, "I"},  {12, 49, "O"},  {15, 42, "G"},  {13, 42, "IC1"},
-                                              {16, 38, "C1"}, {16, 54, "C2"}, {16, 48, "R1"}, {16, 66, "D2"},
-                                              {12, 68, "Regulated"}, {13, 70, "Output"}, {24, 40, "R2"}};
+const std::vector<Label> adjustable_common = {
+    {12, 37, "I"},  {12, 49, "O"},  {15, 42, "G"},         {13, 42, "IC1"},    {16, 38, "C1"}, {16, 54, "C2"},
+    {16, 48, "R1"}, {16, 66, "D2"}, {12, 68, "Regulated"}, {13, 70, "Output"}, {24, 40, "R2"}};
 
 std::vector<Label> with(std::vector<Label> labels, const std::vector<Label>& more) {
   labels.insert(labels.end(), more.begin(), more.end());

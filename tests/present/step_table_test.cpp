@@ -43,9 +43,8 @@ TEST(StepTable, CapacitorAndItsGroundFollowTheWireHeight) {
                                             {230, wire + 55, 250, wire + 55},
                                             {240, wire + 55, 240, wire + 105}};
     EXPECT_EQ(strokes_of_figure(art, 0), capacitor);
-    const std::vector<Segment> ground = {{230, wire + 105, 250, wire + 105},
-                                         {233, wire + 110, 247, wire + 110},
-                                         {236, wire + 115, 244, wire + 115}};
+    const std::vector<Segment> ground = {
+        {230, wire + 105, 250, wire + 105}, {233, wire + 110, 247, wire + 110}, {236, wire + 115, 244, wire + 115}};
     EXPECT_EQ(strokes_of_figure(art, 1), ground);
     EXPECT_EQ(screen.pixel(240, wire), 15);
     EXPECT_EQ(screen.pixel(240, wire + 52), 0);  // between the plates

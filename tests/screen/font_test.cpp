@@ -63,8 +63,7 @@ TEST(Font, DoubleLineBoxGlyphsJoinUp) {
       {187, false, true, true, false},  // top right corner
       {200, true, false, false, true},  // bottom left corner
       {188, true, false, true, false},  // bottom right corner
-      {186, true, true, false, false},
-      {205, false, false, true, true},
+      {186, true, true, false, false}, {205, false, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.code));

@@ -42,11 +42,24 @@ std::uint64_t expect_no_mismatch(std::uint64_t count, const std::function<std::u
 
 TEST(FormatSingleReference, TheReferenceGivesTheWorkedExamples) {
   const std::pair<float, const char*> examples[] = {
-      {5, " 5"},           {-12, "-12"},           {1.2f, " 1.2"},           {0.5f, " .5"},
-      {-0.05f, "-.05"},    {1e-7f, " .0000001"},   {1.5e-7f, " 1.5E-07"},    {0.1234567f, " .1234567"},
-      {0.01234567f, " 1.234567E-02"}, {1234567, " 1234567"}, {12345678, " 1.234568E+07"},
-      {10000000, " 1E+07"}, {22100000, " 2.21E+07"}, {0, " 0"}, {-0.0f, " 0"},
-      {9999999.5f, " 1E+07"}, {3.4028235e38f, " 3.402823E+38"}, {1e-45f, " 1.401298E-45"},
+      {5, " 5"},
+      {-12, "-12"},
+      {1.2f, " 1.2"},
+      {0.5f, " .5"},
+      {-0.05f, "-.05"},
+      {1e-7f, " .0000001"},
+      {1.5e-7f, " 1.5E-07"},
+      {0.1234567f, " .1234567"},
+      {0.01234567f, " 1.234567E-02"},
+      {1234567, " 1234567"},
+      {12345678, " 1.234568E+07"},
+      {10000000, " 1E+07"},
+      {22100000, " 2.21E+07"},
+      {0, " 0"},
+      {-0.0f, " 0"},
+      {9999999.5f, " 1E+07"},
+      {3.4028235e38f, " 3.402823E+38"},
+      {1e-45f, " 1.401298E-45"},
   };
   for (const auto& [value, text] : examples) EXPECT_EQ(reference::format_single(value), text) << value;
 }
@@ -54,7 +67,7 @@ TEST(FormatSingleReference, TheReferenceGivesTheWorkedExamples) {
 // One binade of one sign, or a part of it: the sweep comes in parts so that
 // the test runner spreads it over the machine.
 struct BinadePart {
-  const char* name;              // for the test's name
+  const char* name;  // for the test's name
   const char* what;
   std::uint32_t exponent_field;  // the biased exponent; 0 for the subnormals
   std::uint32_t sign;

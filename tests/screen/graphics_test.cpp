@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <deque>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -113,7 +113,8 @@ std::vector<TurtleCase> turtle_cases() {
     cases.push_back(c);
   }
   {
-    TurtleCase c{"a long way off and back", {630, 10}, {"R99999999999999999999", "L99999999999999999999"}, {}, {630, 10}};
+    TurtleCase c{
+        "a long way off and back", {630, 10}, {"R99999999999999999999", "L99999999999999999999"}, {}, {630, 10}};
     add_steps(c.expected, 630, 10, 1, 0, 9);
     cases.push_back(c);
   }
@@ -308,8 +309,8 @@ TEST_F(GraphicsScreen, FillWithoutABorderCoversTheWholeSurface) {
 }
 
 // Breadth-first flood fill, one pixel at a time: what the fill must match.
-std::vector<std::uint8_t> reference_fill(std::vector<std::uint8_t> pixels, int x0, int y0,
-                                         std::uint8_t fill, std::uint8_t border) {
+std::vector<std::uint8_t> reference_fill(std::vector<std::uint8_t> pixels, int x0, int y0, std::uint8_t fill,
+                                         std::uint8_t border) {
   const auto at = [](int x, int y) { return static_cast<std::size_t>(y * Screen::width + x); };
   if (pixels[at(x0, y0)] == border) return pixels;
   std::vector<bool> seen(pixels.size());
@@ -348,7 +349,8 @@ TEST_F(GraphicsScreen, FillReachesExactlyWhatABreadthFirstFillReaches) {
     for (int y = 0; y < Screen::height; ++y) {
       for (int x = 0; x < Screen::width; ++x) {
         const bool border = percent(random) < c.border_percent;
-        const int colour = border ? c.border : std::array{0, 1, 2, 15 == c.border ? 4 : 5}[static_cast<std::size_t>(other(random))];
+        const int colour =
+            border ? c.border : std::array{0, 1, 2, 15 == c.border ? 4 : 5}[static_cast<std::size_t>(other(random))];
         screen.set_foreground(colour);
         screen.plot_point(x, y);
       }

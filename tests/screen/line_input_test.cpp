@@ -83,8 +83,7 @@ TEST_P(LineInputEditTest, EditsTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     LineInputKeys, LineInputEditTest,
     ::testing::Values(
-        EditCase{"plain", "12{Enter}", "12", "12e", 0},
-        EditCase{"enter_as_ctrl_m", "12{Ctrl-M}", "12", "12e", 0},
+        EditCase{"plain", "12{Enter}", "12", "12e", 0}, EditCase{"enter_as_ctrl_m", "12{Ctrl-M}", "12", "12e", 0},
         EditCase{"overwrite", "abc{Left}{Left}X{Enter}", "aXc", "aXce", 0},
         EditCase{"insert", "abc{Left}{Left}{Ins}X{Enter}", "aXbc", "aXbce", 0},
         EditCase{"insert_by_aliases", "abc{Ctrl-]}{Ctrl-]}{Ctrl-R}X{Enter}", "aXbc", "aXbce", 0},
@@ -110,12 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"end", "abc{Home}{End}X{Enter}", "abcX", "abcXe", 0},
         EditCase{"ctrl_end", "abcdef{Left}{Left}{Left}{Ctrl-End}{Enter}", "abc", "abc   e", 0},
         EditCase{"ctrl_e", "abcdef{Home}{Right}{Ctrl-E}x{Enter}", "ax", "ax    e", 0},
-        EditCase{"esc", "abc{Esc}x{Enter}", "x", "x  e", 0},
-        EditCase{"ctrl_u", "abc{Ctrl-U}{Enter}", "", "   e", 0},
+        EditCase{"esc", "abc{Esc}x{Enter}", "x", "x  e", 0}, EditCase{"ctrl_u", "abc{Ctrl-U}{Enter}", "", "   e", 0},
         EditCase{"home_then_enter_keeps_the_line", "abc{Home}{Enter}", "abc", "abce", 0},
         EditCase{"tab", "ab{Tab}c{Enter}", "ab      c", "ab      ce", 0},
-        EditCase{"tab_at_a_multiple_of_8", "abcdefgh{Ctrl-I}x{Enter}", "abcdefgh        x",
-                 "abcdefgh        xe", 0},
+        EditCase{"tab_at_a_multiple_of_8", "abcdefgh{Ctrl-I}x{Enter}", "abcdefgh        x", "abcdefgh        xe", 0},
         EditCase{"tab_overwrites", "abcdefghij{Home}{Right}{Tab}{Enter}", "a       ij", "a       ije", 0},
         EditCase{"tab_inserts", "abc{Home}{Ins}{Tab}{Enter}", "abc", "        abce", 0},
         EditCase{"ignored", "a{Ctrl-J}{F1}{F12}{Ctrl-T}b{Enter}", "ab", "abe", 0},
@@ -123,7 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "a{Up}{Down}{PgUp}{PgDn}{Ctrl-Home}{Ctrl-PgDn}{Ctrl-PgUp}{Ctrl-G}{Ctrl-L}{Ctrl-^}{Ctrl-_}b{Enter}",
                  "ab", "abe", 11},
         EditCase{"control_characters_are_stored", "\"a{Ctrl-A}{Ctrl-Z}{#0}{#255}b{Enter}",
-                 std::string("a\x01\x1a\0\xff" "b", 6), std::string("\"a\x01\x1a\0\xff" "be", 8), 0},
+                 std::string("a\x01\x1a\0\xff"
+                             "b",
+                             6),
+                 std::string("\"a\x01\x1a\0\xff"
+                             "be",
+                             8),
+                 0},
         EditCase{"insert_survives_backspace", "abc{Home}{Ins}XY{Backspace}Z{Enter}", "XZabc", "XZabce", 0},
         EditCase{"insert_off_after_left", "abc{Home}{Ins}X{Left}Y{Enter}", "Yabc", "Yabce", 0},
         EditCase{"insert_off_after_home", "abc{Ins}{Home}X{Enter}", "Xbc", "Xbce", 0},
@@ -134,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Which keys end insert mode: the flag the cursor shows while Enter is awaited.
 TEST(LineInputInsertMode, SwitchedOffOnlyByMovingAndErasingKeys) {
   const std::pair<const char*, bool> cases[] = {
-      {"", true},             {"{Backspace}", true}, {"{Del}", true},         {"{Tab}", true},
-      {"x", true},            {"{Ins}", false},      {"{Left}", false},       {"{Right}", false},
-      {"{Ctrl-Left}", false}, {"{Ctrl-Right}", false}, {"{Home}", false},     {"{End}", false},
-      {"{Ctrl-End}", false},  {"{Esc}", false},      {"{Ctrl-]}", false},     {"{Ctrl-U}", false}};
+      {"", true},         {"{Backspace}", true}, {"{Del}", true},       {"{Tab}", true},        {"x", true},
+      {"{Ins}", false},   {"{Left}", false},     {"{Right}", false},    {"{Ctrl-Left}", false}, {"{Ctrl-Right}", false},
+      {"{Home}", false},  {"{End}", false},      {"{Ctrl-End}", false}, {"{Esc}", false},       {"{Ctrl-]}", false},
+      {"{Ctrl-U}", false}};
   for (const auto& [key, still_on] : cases) {
     SCOPED_TRACE(key);
     RecordingHost host("abc{Left}{Ins}" + std::string(key) + "{Enter}");
@@ -333,7 +336,8 @@ TEST(LineInputHost, ReportsTheEntryOnceThenTheCursorAtEveryWait) {
   EXPECT_EQ(host.entries, 1);
   EXPECT_EQ(shows_at_entry, 0);
   EXPECT_FALSE(waiting_at_entry);
-  const std::vector<std::vector<int>> expected = {{1, 0, 5, 10}, {1, 0, 5, 11}, {1, 0, 5, 12}, {1, 0, 5, 11}, {1, 1, 5, 11}};
+  const std::vector<std::vector<int>> expected = {
+      {1, 0, 5, 10}, {1, 0, 5, 11}, {1, 0, 5, 12}, {1, 0, 5, 11}, {1, 1, 5, 11}};
   ASSERT_EQ(host.cursors.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const EntryCursor& c = host.cursors[i];
@@ -357,7 +361,7 @@ TEST(LineInputHost, GraphicsCursorIsDrawnOnlyWhileWaiting) {
   }
   ASSERT_EQ(host.lit_in_cursor_cell.size(), 3u);
   EXPECT_EQ(host.lit_in_cursor_cell[0], Screen::cell_width * Screen::cell_height);  // full block
-  EXPECT_GT(host.lit_in_cursor_cell[2], 0);                                          // lower half
+  EXPECT_GT(host.lit_in_cursor_cell[2], 0);                                         // lower half
   EXPECT_LT(host.lit_in_cursor_cell[2], Screen::cell_width * Screen::cell_height);
   EXPECT_EQ(host.top_row_lit[2], 0);
   // The picture afterwards is that of the typed "a" alone.

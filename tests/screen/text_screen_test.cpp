@@ -57,20 +57,19 @@ TEST_P(TextScreenWriteTest, FitsWrapsAndEnds) {
   EXPECT_EQ(screen.cursor_column(), c.end_column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextScreenWrites, TextScreenWriteTest,
-    ::testing::Values(WriteCase{"eighty_with_newline", 3, 1, 80, true, 3, 1, 4, 1},
-                      WriteCase{"does_not_fit", 5, 75, 10, false, 6, 1, 6, 11},
-                      WriteCase{"fits_to_column_80", 5, 71, 10, false, 5, 71, 5, 81},
-                      WriteCase{"ends_in_80_then_newline", 5, 71, 10, true, 5, 71, 6, 1},
-                      WriteCase{"past_the_end_one_character", 5, 81, 1, false, 6, 1, 6, 2},
-                      WriteCase{"past_the_end_empty_text", 5, 81, 0, false, 0, 0, 5, 81},
-                      WriteCase{"empty_with_newline", 5, 40, 0, true, 0, 0, 6, 1},
-                      WriteCase{"long_text_in_column_1_wraps", 5, 1, 100, false, 5, 1, 6, 21},
-                      WriteCase{"256_in_column_1_is_written", 2, 1, 256, false, 2, 1, 5, 17},
-                      WriteCase{"256_never_fits", 2, 2, 256, false, 3, 1, 6, 17},
-                      WriteCase{"255_wraps_from_column_1", 2, 1, 255, false, 2, 1, 5, 16}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextScreenWrites, TextScreenWriteTest,
+                         ::testing::Values(WriteCase{"eighty_with_newline", 3, 1, 80, true, 3, 1, 4, 1},
+                                           WriteCase{"does_not_fit", 5, 75, 10, false, 6, 1, 6, 11},
+                                           WriteCase{"fits_to_column_80", 5, 71, 10, false, 5, 71, 5, 81},
+                                           WriteCase{"ends_in_80_then_newline", 5, 71, 10, true, 5, 71, 6, 1},
+                                           WriteCase{"past_the_end_one_character", 5, 81, 1, false, 6, 1, 6, 2},
+                                           WriteCase{"past_the_end_empty_text", 5, 81, 0, false, 0, 0, 5, 81},
+                                           WriteCase{"empty_with_newline", 5, 40, 0, true, 0, 0, 6, 1},
+                                           WriteCase{"long_text_in_column_1_wraps", 5, 1, 100, false, 5, 1, 6, 21},
+                                           WriteCase{"256_in_column_1_is_written", 2, 1, 256, false, 2, 1, 5, 17},
+                                           WriteCase{"256_never_fits", 2, 2, 256, false, 3, 1, 6, 17},
+                                           WriteCase{"255_wraps_from_column_1", 2, 1, 255, false, 2, 1, 5, 16}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(TextScreenTest, NewlineScrollsOnlyFromTheWindowBottomAndTheLastRow) {
   struct Case {
@@ -187,13 +186,27 @@ TEST_F(TextScreenTest, ControlCodesActInsteadOfShowing) {
     const char* row_5;  // columns 1 to 12 of row 5 afterwards
   };
   const Case cases[] = {
-      {"bell", "ab\x07" "c", 5, 8, "LLLLabcLLLLL"},
+      {"bell",
+       "ab\x07"
+       "c",
+       5, 8, "LLLLabcLLLLL"},
       {"tab", "ab\tc", 5, 10, "LLLLab  cLLL"},
       {"line_feed", "ab\nc", 6, 2, "LLLLabLLLLLL"},
       {"carriage_return", "ab\rc", 6, 2, "LLLLabLLLLLL"},
-      {"home", "ab\x0b" "c", 1, 2, "LLLLabLLLLLL"},
-      {"right_left", "a\x1c\x1c" "b\x1d\x1d" "c", 5, 8, "LLLLaLcbLLLL"},
-      {"up_down", "a\x1e" "b\x1f\x1f" "c", 6, 8, "LLLLaLLLLLLL"},
+      {"home",
+       "ab\x0b"
+       "c",
+       1, 2, "LLLLabLLLLLL"},
+      {"right_left",
+       "a\x1c\x1c"
+       "b\x1d\x1d"
+       "c",
+       5, 8, "LLLLaLcbLLLL"},
+      {"up_down",
+       "a\x1e"
+       "b\x1f\x1f"
+       "c",
+       6, 8, "LLLLaLLLLLLL"},
       {"backspace_is_a_glyph", "a\x08", 5, 7, "LLLLa\x08LLLLLL"},
   };
   for (const Case& c : cases) {
@@ -228,11 +241,19 @@ TEST_F(TextScreenTest, EveryChangeOfCellsCursorOrModeMovesTheRevisionOn) {
       {"up", [](Screen& s) { s.print_text("\x1e"); }},
       {"down", [](Screen& s) { s.print_text("\x1f"); }},
       {"newline", [](Screen& s) { s.print_text("", true); }},
-      {"scroll", [](Screen& s) { s.set_cursor(24, 1); s.print_text("", true); }},
+      {"scroll",
+       [](Screen& s) {
+         s.set_cursor(24, 1);
+         s.print_text("", true);
+       }},
       {"clear_screen", [](Screen& s) { s.clear_screen(); }},
       {"into_graphics", [](Screen& s) { s.enter_graphics_mode(); }},
       {"back_to_text", [](Screen& s) { s.set_text_mode(); }},
-      {"graphics_glyph", [](Screen& s) { s.enter_graphics_mode(); s.print_text("x"); }},
+      {"graphics_glyph",
+       [](Screen& s) {
+         s.enter_graphics_mode();
+         s.print_text("x");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,7 +266,9 @@ TEST_F(TextScreenTest, EveryChangeOfCellsCursorOrModeMovesTheRevisionOn) {
 TEST_F(TextScreenTest, FormFeedClearsTheScreen) {
   fill_rows();
   screen.set_cursor(9, 9);
-  screen.print_text("a\x0c" "b");
+  screen.print_text(
+      "a\x0c"
+      "b");
   EXPECT_EQ(row_text(screen, 1), "b" + std::string(79, ' '));
   EXPECT_EQ(row_text(screen, 25), row_of(' '));
   EXPECT_EQ(screen.cursor_column(), 2);

@@ -240,8 +240,8 @@ TEST(FindPotentiometer, ATableThatGivesNoValueEndsInTheNoticeAndTheWayBack) {
     ASSERT_TRUE(search.notice_shown());
     EXPECT_EQ(message_rows(search.notice()), problem.message);
     // Every such notice says how a table is made.
-    EXPECT_EQ(search.notice().text[14], std::string(14, ' ') + "Make a table with: quarnelis table write VALUES.txt" +
-                                            std::string(15, ' '));
+    EXPECT_EQ(search.notice().text[14],
+              std::string(14, ' ') + "Make a table with: quarnelis table write VALUES.txt" + std::string(15, ' '));
     EXPECT_EQ(search.notice().text[12],
               std::string(17, ' ') + "Press <ENTER> to return to the MAIN MENU." + std::string(22, ' '));
     for (int row = 1; row <= 25; ++row) {
@@ -298,9 +298,8 @@ TEST(FindPotentiometer, AMissingDirectoryStopsWithPathNotFound) {
       error = end.message;
     }
     EXPECT_EQ(status, exit_status::path_not_found);
-    EXPECT_EQ(error,
-              "Path not found: " + std::string(c.directory) + " (no such directory under " + drive_c.string() +
-                  "; quarnelis table write VALUES.txt makes it with a table)");
+    EXPECT_EQ(error, "Path not found: " + std::string(c.directory) + " (no such directory under " + drive_c.string() +
+                         "; quarnelis table write VALUES.txt makes it with a table)");
     EXPECT_EQ(testing::row_text(search.screen, 13), "Path not found" + std::string(66, ' '));
     EXPECT_EQ(testing::row_colours(search.screen, 13).substr(0, 14), std::string(14, 'w'));
     EXPECT_FALSE(search.notice_shown());

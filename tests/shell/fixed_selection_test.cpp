@@ -34,8 +34,8 @@ struct Stage {
   DesignContext context{screen, record, {}};
 };
 
-void expect_selection(DesignProgress (*select)(DesignContext&, DesignProgress), const SelectionCase& c, const char* transistor,
-                      DesignKind kind) {
+void expect_selection(DesignProgress (*select)(DesignContext&, DesignProgress), const SelectionCase& c,
+                      const char* transistor, DesignKind kind) {
   SCOPED_TRACE(::testing::Message() << c.output_voltage << " V at " << c.load_current << " A");
   Stage stage;
   stage.record.output_voltage = c.output_voltage;

@@ -128,7 +128,8 @@ TEST(EntryScreens, DrawTheirTitleBlocksAndFields) {
     std::array<std::string_view, 8> colours;
   };
   const Layout layouts[] = {
-      {enter_negative_parameters, "-12",
+      {enter_negative_parameters,
+       "-12",
        {"                              NEGITIVE REGULATION                               ",
         "                                                                                ",
         "                     Regulated output voltage=  -12                             ",
@@ -145,7 +146,8 @@ TEST(EntryScreens, DrawTheirTitleBlocksAndFields) {
         "CCCCCCCCCCCCCCCCCCCCggggggggggggggggggggggggggggggggwwwwwwgCCCCCCCCCCCCCCCCCCCCC",
         "CCCCCCCCCCCCCCCCCCCCgggggggggggggggggggggggggggggggggggggggCCCCCCCCCCCCCCCCCCCCC",
         "CCCCCCCCCCCCCCCCCCCCgggggggggggggggggggggggggggggggggggggggCCCCCCCCCCCCCCCCCCCCC"}},
-      {enter_adjustable_parameters, "12",
+      {enter_adjustable_parameters,
+       "12",
        {"                         VARIABLE POSITIVE REGULATION                           ",
         "                                                                                ",
         "                Regulated output voltage=  12                                   ",
@@ -221,13 +223,11 @@ void expect_current_rule(const RuleCase& c, const char* voltage) {
 
 TEST(PositiveEntryScreen, AcceptsOnlyTheListedVoltagesAndCurrentsUpTo11) {
   const auto p = enter_positive_parameters;
-  for (const RuleCase& c : {RuleCase{p, "5", true, 5},      RuleCase{p, "9", true, 9},
-                            RuleCase{p, "12", true, 12},    RuleCase{p, "15", true, 15},
-                            RuleCase{p, "24", true, 24},    RuleCase{p, "12V", true, 12},
-                            RuleCase{p, "12.0", true, 12},  RuleCase{p, "12.5", false, 12.5f},
-                            RuleCase{p, "-12", false, -12}, RuleCase{p, "10", false, 10},
-                            RuleCase{p, "0", false, 0},     RuleCase{p, "", false, 0},
-                            RuleCase{p, "abc", false, 0},   RuleCase{p, "\" M\"", false, 0}}) {
+  for (const RuleCase& c : {RuleCase{p, "5", true, 5}, RuleCase{p, "9", true, 9}, RuleCase{p, "12", true, 12},
+                            RuleCase{p, "15", true, 15}, RuleCase{p, "24", true, 24}, RuleCase{p, "12V", true, 12},
+                            RuleCase{p, "12.0", true, 12}, RuleCase{p, "12.5", false, 12.5f},
+                            RuleCase{p, "-12", false, -12}, RuleCase{p, "10", false, 10}, RuleCase{p, "0", false, 0},
+                            RuleCase{p, "", false, 0}, RuleCase{p, "abc", false, 0}, RuleCase{p, "\" M\"", false, 0}}) {
     expect_voltage_rule(c);
   }
   for (const RuleCase& c :
@@ -247,9 +247,9 @@ TEST(NegativeEntryScreen, AcceptsOnlyTheListedVoltagesAndCurrentsUpTo16) {
         RuleCase{n, "-15.5", false, -15.5f}, RuleCase{n, "5", false, 5}, RuleCase{n, "", false, 0}}) {
     expect_voltage_rule(c);
   }
-  for (const RuleCase& c : {RuleCase{n, "1E-7", true, 1e-7f}, RuleCase{n, "16", true, 16},
-                            RuleCase{n, "11.5", true, 11.5f}, RuleCase{n, "16.1", false, 16.1f},
-                            RuleCase{n, "0.00000005", false, 5e-8f}}) {
+  for (const RuleCase& c :
+       {RuleCase{n, "1E-7", true, 1e-7f}, RuleCase{n, "16", true, 16}, RuleCase{n, "11.5", true, 11.5f},
+        RuleCase{n, "16.1", false, 16.1f}, RuleCase{n, "0.00000005", false, 5e-8f}}) {
     expect_current_rule(c, "-15");
   }
 }
@@ -321,10 +321,10 @@ TEST(PositiveEntryScreen, ARejectedVoltageRedrawsItsBlockOnly) {
   EXPECT_EQ(seen.beeps, 1);
   EXPECT_EQ(seen.cursor_row, 7);
   EXPECT_EQ(seen.cursor_column, 49);
-  EXPECT_EQ(seen.text[6], std::string(21, ' ') + "Regulated output voltage=" + std::string(13, ' ') + "2345" +
-                              std::string(17, ' '));
-  EXPECT_EQ(seen.colours[6], std::string(20, 'C') + std::string(27, 'g') + "wwww" + std::string(8, 'g') + "wwww" +
-                                 std::string(17, 'C'));
+  EXPECT_EQ(seen.text[6],
+            std::string(21, ' ') + "Regulated output voltage=" + std::string(13, ' ') + "2345" + std::string(17, ' '));
+  EXPECT_EQ(seen.colours[6],
+            std::string(20, 'C') + std::string(27, 'g') + "wwww" + std::string(8, 'g') + "wwww" + std::string(17, 'C'));
   for (int row = 10; row <= 12; ++row) EXPECT_EQ(seen.colours[row - 1], std::string(80, 'C')) << "row " << row;
   EXPECT_EQ(seen.text[7], positive_current_wait_text[7]);
 }

@@ -18,7 +18,7 @@ using testing::FakeHost;
 struct Outcome {
   int status = -1;
   std::string last_entry_rows;  // rows 1 to 25 of the screen at the last entry that waited
-  int graphics_entries = 0;  // entries that waited on a graphics screen
+  int graphics_entries = 0;     // entries that waited on a graphics screen
 };
 
 Outcome run_with_keys(const std::string& keys) {
@@ -47,19 +47,18 @@ struct Dispatch {
 
 TEST(RunProgram, TheSelectionNumberPicksTheDesign) {
   const std::vector<Dispatch> cases = {
-      {"1", "POSITIVE REGULATION"},         {"1.0", "POSITIVE REGULATION"},
-      {" 1", "POSITIVE REGULATION"},        {"2", "NEGITIVE REGULATION"},
-      {"2 ", "NEGITIVE REGULATION"},        {"3abc", "VARIABLE POSITIVE REGULATION"},
-      {"0", "You must select"},             {"5", "You must select"},
-      {"-1", "You must select"},            {"1.5", "You must select"},
-      {"4.5", "You must select"},           {"abc", "You must select"},
-      {"", "You must select"},              {"1 2", "You must select"},
+      {"1", "POSITIVE REGULATION"}, {"1.0", "POSITIVE REGULATION"}, {" 1", "POSITIVE REGULATION"},
+      {"2", "NEGITIVE REGULATION"}, {"2 ", "NEGITIVE REGULATION"},  {"3abc", "VARIABLE POSITIVE REGULATION"},
+      {"0", "You must select"},     {"5", "You must select"},       {"-1", "You must select"},
+      {"1.5", "You must select"},   {"4.5", "You must select"},     {"abc", "You must select"},
+      {"", "You must select"},      {"1 2", "You must select"},
   };
   for (const Dispatch& dispatch : cases) {
     const Outcome outcome = run_with_keys("{Enter}" + dispatch.selection + "{Enter}");
     EXPECT_EQ(outcome.status, exit_status::keys_ran_out) << dispatch.selection;
     EXPECT_NE(outcome.last_entry_rows.find(dispatch.shows), std::string::npos)
-        << "selection '" << dispatch.selection << "' shows:\n" << outcome.last_entry_rows;
+        << "selection '" << dispatch.selection << "' shows:\n"
+        << outcome.last_entry_rows;
   }
 }
 
@@ -115,11 +114,13 @@ TEST(RunProgram, WhatIsTypedAtTheTitleAndTheNoticeIsIgnored) {
 
 // An abandoned design draws no schematic and its parts list never waits.
 TEST(RunProgram, TheMenuComesBackAfterANoticeAndAfterAnAbandonedDesign) {
-  for (const std::string keys : {"{Enter}7{Enter}{Enter}", "{Enter}1{Enter}M{Enter}", "{Enter}3{Enter}5{Enter}m{Enter}"}) {
+  for (const std::string keys :
+       {"{Enter}7{Enter}{Enter}", "{Enter}1{Enter}M{Enter}", "{Enter}3{Enter}5{Enter}m{Enter}"}) {
     const Outcome outcome = run_with_keys(keys);
     EXPECT_EQ(outcome.status, exit_status::keys_ran_out);
     EXPECT_NE(outcome.last_entry_rows.find("Make a selection from the MAIN MENU"), std::string::npos)
-        << keys << "\n" << outcome.last_entry_rows;
+        << keys << "\n"
+        << outcome.last_entry_rows;
     EXPECT_EQ(outcome.graphics_entries, 0) << keys;
   }
 }
@@ -148,8 +149,7 @@ TEST(RunProgram, ResetEmptiesEveryFieldAndTheSelection) {
   EXPECT_EQ(record.r2_chosen, 0.0f);
   EXPECT_EQ(record.kind, fresh.kind);
   EXPECT_FALSE(record.input_range);
-  for (const std::string* text : {&record.regulator_part, &record.diode_part,
-                                  &record.transistor_part, &selection}) {
+  for (const std::string* text : {&record.regulator_part, &record.diode_part, &record.transistor_part, &selection}) {
     EXPECT_TRUE(text->empty()) << *text;
   }
 }

@@ -49,7 +49,7 @@ class FakeHost : public Host {
   int bells = 0;
   int entries = 0;
   int discarded = 0;
-  std::vector<std::string> described;  // every line the program put beside a result, "" when it took it away
+  std::vector<std::string> described;           // every line the program put beside a result, "" when it took it away
   std::function<void(const Screen&)> on_entry;  // e.g. to look at a screen as it waits
 };
 

@@ -89,7 +89,8 @@ class PseudoTerminal {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string seen;
     while (seen.find(wanted) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       seen += output(left, std::chrono::milliseconds(0));
     }

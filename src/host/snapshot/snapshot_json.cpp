@@ -52,8 +52,7 @@ void append_rows(std::string& out, const Screen& screen, std::string_view name, 
 
 }  // namespace
 
-std::string snapshot_json(const Screen& screen, int sequence, std::string_view reason,
-                          std::optional<int> exit_status) {
+std::string snapshot_json(const Screen& screen, int sequence, std::string_view reason, std::optional<int> exit_status) {
   const bool text_mode = screen.mode() == ScreenMode::text;
   std::string out;
   out.reserve(40000);

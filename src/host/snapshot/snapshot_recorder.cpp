@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <new>
 
-#include "host/screen_picture.h"
 #include "base/atomic_file.h"
+#include "host/screen_picture.h"
 #include "host/snapshot/snapshot_json.h"
 #include "screen/program_end.h"
 

@@ -1,12 +1,11 @@
 #pragma once
-#include <string>
-#include <vector>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/expected.h"
 #include "screen/host.h"

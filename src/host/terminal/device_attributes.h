@@ -19,10 +19,10 @@ struct GraphicsLimit {
 // and, before it, its answer to the request for its largest sixel image
 // (XTSMGRAPHICS, "ESC [ ? 2 ; 4 ; 0 S"): "ESC [ ? 2 ; 0 ; 1000 ; 1000 S".
 struct AttributesScan {
-  std::optional<std::vector<int>> answer;  // the parameters, once a whole answer came
+  std::optional<std::vector<int>> answer;       // the parameters, once a whole answer came
   std::optional<GraphicsLimit> graphics_limit;  // a successful answer about sixel images
-  bool incomplete = false;                 // the bytes end inside an answer
-  std::string other_bytes;                 // everything else, in order: keys typed meanwhile
+  bool incomplete = false;                      // the bytes end inside an answer
+  std::string other_bytes;                      // everything else, in order: keys typed meanwhile
 };
 
 AttributesScan scan_device_attributes(std::string_view bytes);
@@ -31,9 +31,9 @@ AttributesScan scan_device_attributes(std::string_view bytes);
 bool attributes_have_sixels(const std::vector<int>& answer);
 
 struct AttributesReply {
-  std::optional<std::vector<int>> answer;  // nullopt: no answer in time, or none that made sense
+  std::optional<std::vector<int>> answer;       // nullopt: no answer in time, or none that made sense
   std::optional<GraphicsLimit> graphics_limit;  // nullopt: the terminal did not say
-  std::string other_bytes;                 // to be read as keys
+  std::string other_bytes;                      // to be read as keys
 };
 
 // Asks the terminal on `fd` (in raw mode) and waits up to `timeout` for the

@@ -4,8 +4,7 @@ namespace qn {
 namespace {
 
 bool in_multiplexer(const TerminalEnvironment& environment) {
-  return environment.inside_tmux || environment.term.rfind("screen", 0) == 0 ||
-         environment.term.rfind("tmux", 0) == 0;
+  return environment.inside_tmux || environment.term.rfind("screen", 0) == 0 || environment.term.rfind("tmux", 0) == 0;
 }
 
 std::optional<PixelProtocol> detected_protocol(const TerminalEnvironment& environment) {
@@ -39,9 +38,8 @@ std::optional<DisplayChoice> choose_display(const TerminalEnvironment& environme
     choice.pixels_asked_for = true;
     choice.pixels = detected;
     if (!detected) {
-      choice.pixels_unusable = in_multiplexer(environment)
-                                   ? "the terminal multiplexer did not say it passes sixels on"
-                                   : "the terminal did not say it shows sixels";
+      choice.pixels_unusable = in_multiplexer(environment) ? "the terminal multiplexer did not say it passes sixels on"
+                                                           : "the terminal did not say it shows sixels";
     }
   } else if (!in_multiplexer(environment)) {
     choice.pixels = detected;

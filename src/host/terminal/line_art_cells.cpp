@@ -16,36 +16,36 @@ namespace {
 constexpr int rows = Screen::graphics_rows;
 constexpr int columns = Screen::columns;
 
-using Grounds = std::array<std::uint8_t, static_cast<std::size_t>(rows * columns)>;
+using Grounds = std::array<std::uint8_t, static_cast<std::size_t>(rows* columns)>;
 
 // Which sides of a cell a line leaves by.
 enum Side : std::uint8_t { up = 1, down = 2, left = 4, right = 8 };
 
 char32_t line_glyph(std::uint8_t sides) {
   static constexpr std::array<char32_t, 16> glyphs = {
-      U' ',       // none
-      U'│',       // up: a line's end shows the whole line, never half of it
-      U'│',       // down
-      U'│',       // up down
-      U'─',       // left
-      U'┘',       // up left
-      U'┐',       // down left
-      U'┤',       // up down left
-      U'─',       // right
-      U'└',       // up right
-      U'┌',       // down right
-      U'├',       // up down right
-      U'─',       // left right
-      U'┴',       // up left right
-      U'┬',       // down left right
-      U'┼',       // all four
+      U' ',  // none
+      U'│',  // up: a line's end shows the whole line, never half of it
+      U'│',  // down
+      U'│',  // up down
+      U'─',  // left
+      U'┘',  // up left
+      U'┐',  // down left
+      U'┤',  // up down left
+      U'─',  // right
+      U'└',  // up right
+      U'┌',  // down right
+      U'├',  // up down right
+      U'─',  // left right
+      U'┴',  // up left right
+      U'┬',  // down left right
+      U'┼',  // all four
   };
   return glyphs[sides & 15];
 }
 
 struct Grid {
-  std::array<std::uint8_t, static_cast<std::size_t>(rows * columns)> sides{};
-  std::array<std::uint8_t, static_cast<std::size_t>(rows * columns)> colour{};
+  std::array<std::uint8_t, static_cast<std::size_t>(rows* columns)> sides{};
+  std::array<std::uint8_t, static_cast<std::size_t>(rows* columns)> colour{};
 
   static bool inside(int row, int column) { return row >= 0 && row < rows && column >= 0 && column < columns; }
   void mark(int row, int column, std::uint8_t side, std::uint8_t ink) {
@@ -178,12 +178,12 @@ bool shares_cells(const LineArt& art, const Rectangle& box, bool across, int lin
   for (std::size_t i = 0; i < art.strokes.size(); ++i) {
     const LineStroke& s = art.strokes[i];
     if (!is_plain(s) || box.has_side(i)) continue;
-    if (across && s.y1 == s.y2 && row_of(s.y1) == line &&
-        column_of(std::max(std::min(s.x1, s.x2), 0)) <= last && column_of(std::max(s.x1, s.x2)) >= first) {
+    if (across && s.y1 == s.y2 && row_of(s.y1) == line && column_of(std::max(std::min(s.x1, s.x2), 0)) <= last &&
+        column_of(std::max(s.x1, s.x2)) >= first) {
       return true;
     }
-    if (!across && s.x1 == s.x2 && column_of(s.x1) == line &&
-        row_of(std::max(std::min(s.y1, s.y2), 0)) <= last && row_of(std::max(s.y1, s.y2)) >= first) {
+    if (!across && s.x1 == s.x2 && column_of(s.x1) == line && row_of(std::max(std::min(s.y1, s.y2), 0)) <= last &&
+        row_of(std::max(s.y1, s.y2)) >= first) {
       return true;
     }
   }
@@ -251,8 +251,8 @@ class Stamper {
 
   void put(int row, int column, char32_t glyph, std::uint8_t ink) {
     if (!Grid::inside(row, column)) return;
-    frame_.at(row + 1, column + 1) =
-        TerminalCell{glyph, Pen{CellColour::palette(ink), CellColour::palette(ground_at(grounds_, row, column)), false}};
+    frame_.at(row + 1, column + 1) = TerminalCell{
+        glyph, Pen{CellColour::palette(ink), CellColour::palette(ground_at(grounds_, row, column)), false}};
   }
   // A row of characters from `column` on, one cell each; a blank leaves its cell as it is.
   void put_row(int row, int column, std::u32string_view glyphs, std::uint8_t ink) {
@@ -320,11 +320,8 @@ void stamp_figure(Stamper& out, const LineArt& art, std::size_t index, const Fig
   const int column = column_of(f.x);
   const std::uint8_t ink = f.colour;
   switch (f.kind) {
-    case FigureKind::part:
-      return;
-    case FigureKind::junction_dot:
-      out.put(row, column, U'●', ink);
-      return;
+    case FigureKind::part: return;
+    case FigureKind::junction_dot: out.put(row, column, U'●', ink); return;
     case FigureKind::terminal: {
       // A terminal beside a label stands one cell further along its wire.
       int at = column;
@@ -363,12 +360,8 @@ void stamp_figure(Stamper& out, const LineArt& art, std::size_t index, const Fig
       out.put_row(row, column - 1, U"╺┯╸", ink);
       return;
     // Lying in a wire, a diode is the full triangle against the heavy bar.
-    case FigureKind::diode_left:
-      out.put_row(row, column - 1, U"┨◀", ink);
-      return;
-    case FigureKind::diode_right:
-      out.put_row(row, column - 1, U"▶┠", ink);
-      return;
+    case FigureKind::diode_left: out.put_row(row, column - 1, U"┨◀", ink); return;
+    case FigureKind::diode_right: out.put_row(row, column - 1, U"▶┠", ink); return;
     case FigureKind::resistor: {
       const Box zigzag = slanted_extent(art, index);
       if (zigzag.empty()) return;
@@ -388,9 +381,7 @@ void stamp_figure(Stamper& out, const LineArt& art, std::size_t index, const Fig
       }
       return;
     }
-    case FigureKind::wiper_left:
-      out.put(row, column, U'◄', ink);
-      return;
+    case FigureKind::wiper_left: out.put(row, column, U'◄', ink); return;
     case FigureKind::transistor:
       // Emitter and collector slope down from the wire to meet the base bar
       // between their feet, and the base lead leaves the bar downwards. The
@@ -492,9 +483,9 @@ TerminalFrame line_art_frame(const Screen& screen) {
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const auto i = static_cast<std::size_t>(row * columns + column);
-      frame.at(row + 1, column + 1) =
-          TerminalCell{line_glyph(grid.sides[i]),
-                       Pen{CellColour::palette(grid.sides[i] ? grid.colour[i] : 7), CellColour::palette(grounds[i]), false}};
+      frame.at(row + 1, column + 1) = TerminalCell{
+          line_glyph(grid.sides[i]),
+          Pen{CellColour::palette(grid.sides[i] ? grid.colour[i] : 7), CellColour::palette(grounds[i]), false}};
     }
   }
 

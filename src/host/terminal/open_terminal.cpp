@@ -32,10 +32,10 @@ std::unique_ptr<TerminalHostBase> open_terminal_host(std::vector<Key> type_ahead
   // A terminal that cannot put the cursor on a cell cannot show a screen.
   const std::string term = variable("TERM");
   if (!has_cursor_addressing(term)) {
-    error = (term.empty() ? std::string("TERM is not set, so the terminal display")
-                          : "this terminal (TERM=" + term + ")") +
-            " cannot place its cursor: set TERM to the terminal's type (xterm-256color, for one), or use "
-            "--display window or --display headless";
+    error =
+        (term.empty() ? std::string("TERM is not set, so the terminal display") : "this terminal (TERM=" + term + ")") +
+        " cannot place its cursor: set TERM to the terminal's type (xterm-256color, for one), or use "
+        "--display window or --display headless";
     return nullptr;
   }
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -26,8 +26,8 @@ CellColour at_depth(CellColour colour, ColourDepth depth) {
 void append_colour(std::string& out, CellColour colour, int base) {
   if (colour.direct) {
     out += std::to_string(base + 8);
-    out += ";2;" + std::to_string((colour.value >> 16) & 255) + ';' + std::to_string((colour.value >> 8) & 255) +
-           ';' + std::to_string(colour.value & 255);
+    out += ";2;" + std::to_string((colour.value >> 16) & 255) + ';' + std::to_string((colour.value >> 8) & 255) + ';' +
+           std::to_string(colour.value & 255);
     return;
   }
   const int index = static_cast<int>(colour.value & 15);

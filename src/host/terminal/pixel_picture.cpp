@@ -45,8 +45,8 @@ SixelFit fit_sixels(const PixelArea& area, std::optional<GraphicsLimit> limit) {
   return {};
 }
 
-std::string pixel_picture(const Screen& screen, PixelProtocol protocol, ChafaTermInfo* term_info,
-                          const PixelArea& area, std::optional<GraphicsLimit> sixel_limit) {
+std::string pixel_picture(const Screen& screen, PixelProtocol protocol, ChafaTermInfo* term_info, const PixelArea& area,
+                          std::optional<GraphicsLimit> sixel_limit) {
   const bool sixels = protocol == PixelProtocol::sixels;
   const SixelFit fit = sixels ? fit_sixels(area, sixel_limit) : SixelFit{};
   const int scale = sixels ? fit.scale : pixel_scale(area.cell_width, area.cell_height);
@@ -63,13 +63,15 @@ std::string pixel_picture(const Screen& screen, PixelProtocol protocol, ChafaTer
   // anyone to scale, so no colour is made up.
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   for (int y = 0; y < Screen::height; ++y) {
-    std::uint8_t* first_row = indices.data() + static_cast<std::size_t>(y0 + y * scale) * static_cast<std::size_t>(width) +
+    std::uint8_t* first_row = indices.data() +
+                              static_cast<std::size_t>(y0 + y * scale) * static_cast<std::size_t>(width) +
                               static_cast<std::size_t>(x0);
     for (int x = 0; x < Screen::width; ++x) {
       std::fill_n(first_row + x * scale, scale, static_cast<std::uint8_t>(screen.pixel(x, y) & 15));
     }
     for (int k = 1; k < scale; ++k) {
-      std::copy_n(first_row, Screen::width * scale, first_row + static_cast<std::size_t>(k) * static_cast<std::size_t>(width));
+      std::copy_n(first_row, Screen::width * scale,
+                  first_row + static_cast<std::size_t>(k) * static_cast<std::size_t>(width));
     }
   }
   // chafa's sixel colours are its own reduction of the image; these are the palette's.
@@ -90,8 +92,8 @@ std::string pixel_picture(const Screen& screen, PixelProtocol protocol, ChafaTer
   chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
   chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
   chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-  chafa_canvas_config_set_pixel_mode(config.get(),
-                                     protocol == PixelProtocol::kitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_ITERM2);
+  chafa_canvas_config_set_pixel_mode(
+      config.get(), protocol == PixelProtocol::kitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_ITERM2);
   CanvasHandle canvas(chafa_canvas_new(config.get()));
   chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, image.data(), width, height, width * 4);
   GStringHandle printed(chafa_canvas_print(canvas.get(), term_info));

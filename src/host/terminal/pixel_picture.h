@@ -43,7 +43,7 @@ SixelFit fit_sixels(const PixelArea& area, std::optional<GraphicsLimit> limit);
 // image is as fit_sixels() says; kitty and iTerm2 images, drawn by chafa for
 // `term_info`, cover every cell to the bottom right of the area at
 // pixel_scale(). Empty when the picture does not fit.
-std::string pixel_picture(const Screen& screen, PixelProtocol protocol, ChafaTermInfo* term_info,
-                          const PixelArea& area, std::optional<GraphicsLimit> sixel_limit = std::nullopt);
+std::string pixel_picture(const Screen& screen, PixelProtocol protocol, ChafaTermInfo* term_info, const PixelArea& area,
+                          std::optional<GraphicsLimit> sixel_limit = std::nullopt);
 
 }  // namespace qn

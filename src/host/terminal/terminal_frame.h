@@ -38,11 +38,9 @@ struct TerminalCell {
 struct TerminalFrame {
   static constexpr int columns = Screen::columns;
   int rows = Screen::text_rows;
-  std::array<TerminalCell, static_cast<std::size_t>(Screen::columns * Screen::max_rows)> cells{};
+  std::array<TerminalCell, static_cast<std::size_t>(Screen::columns* Screen::max_rows)> cells{};
 
-  TerminalCell& at(int row, int column) {
-    return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
-  }
+  TerminalCell& at(int row, int column) { return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))]; }
   const TerminalCell& at(int row, int column) const {
     return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
   }

@@ -34,11 +34,10 @@ constexpr std::uint8_t ctrl_z = 26;
 std::string too_small_message(int columns, int rows, const Screen& screen) {
   const std::string size = "at least 80 x " + std::to_string(screen.rows()) + " characters; this one is " +
                            std::to_string(columns) + " x " + std::to_string(rows) + ".";
-  const std::string text =
-      screen.mode() == ScreenMode::graphics
-          ? "The result needs a terminal of " + size +
-                " Make the window larger to see it, or press Enter to go back to the menu."
-          : "Quarnelis needs a terminal of " + size + " Please make the window larger.";
+  const std::string text = screen.mode() == ScreenMode::graphics
+                               ? "The result needs a terminal of " + size +
+                                     " Make the window larger to see it, or press Enter to go back to the menu."
+                               : "Quarnelis needs a terminal of " + size + " Please make the window larger.";
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : text.size();
   std::size_t line_start = 0;
@@ -79,10 +78,10 @@ class TerminalHost final : public TerminalHostBase {
     decoder_.feed(typed_early, KeyDecoder::Clock::now());
     // Each change of the terminal, with its undo; restore() runs the undos last first.
     session_.push("\x1b[?1049h", "\x1b[?1049l");  // the alternate screen
-    session_.push("", "\x1b[0m\x1b[H\x1b[2J");     // where there is none, at least a clean screen
-    session_.push("\x1b[?7l", "\x1b[?7h");         // no autowrap: the last cell never scrolls
-    session_.push("\x1b[?25l", "\x1b[?25h");       // the cursor hidden
-    session_.push("", "\x1b[0 q");                 // the user's cursor shape
+    session_.push("", "\x1b[0m\x1b[H\x1b[2J");    // where there is none, at least a clean screen
+    session_.push("\x1b[?7l", "\x1b[?7h");        // no autowrap: the last cell never scrolls
+    session_.push("\x1b[?25l", "\x1b[?25h");      // the cursor hidden
+    session_.push("", "\x1b[0 q");                // the user's cursor shape
     if (choice_.pixels == PixelProtocol::sixels && term_info_) {
       const gchar* off = chafa_term_info_get_seq(term_info_.get(), CHAFA_TERM_SEQ_DISABLE_SIXEL_SCROLLING);
       const gchar* on = chafa_term_info_get_seq(term_info_.get(), CHAFA_TERM_SEQ_ENABLE_SIXEL_SCROLLING);
@@ -374,8 +373,12 @@ class TerminalHost final : public TerminalHostBase {
     const int at = wanted.empty() ? status_row_ : row;
     status_on_terminal_ = wanted;
     status_row_ = wanted.empty() ? 0 : row;
-    return std::string("\x1b" "7\x1b[") + std::to_string(at) + ";" + std::to_string(left + 1) + "H\x1b[0;37;40m\x1b[2K" + wanted +
-           "\x1b" "8";
+    return std::string(
+               "\x1b"
+               "7\x1b[") +
+           std::to_string(at) + ";" + std::to_string(left + 1) + "H\x1b[0;37;40m\x1b[2K" + wanted +
+           "\x1b"
+           "8";
   }
 
   // The first `columns` characters of a UTF-8 text.
@@ -404,9 +407,9 @@ class TerminalHost final : public TerminalHostBase {
   KeyDecoder decoder_;
   UpdateWriter writer_;
   const Screen* screen_ = nullptr;
-  std::string described_;          // the line about the result on the screen
+  std::string described_;           // the line about the result on the screen
   std::string status_on_terminal_;  // what stands on the row under the screen
-  int status_row_ = 0;             // where it stands, 0 for nowhere
+  int status_row_ = 0;              // where it stands, 0 for nowhere
   int columns_ = Screen::columns;
   int rows_ = Screen::max_rows;
   int cell_width_ = Screen::cell_width;
@@ -455,9 +458,8 @@ std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, const DisplayChoice
                                         std::move(info), std::move(type_ahead), "");
 }
 
-std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, TerminalEnvironment environment,
-                                                     ChafaTermInfo* term_info, std::vector<Key> type_ahead,
-                                                     std::string& error) {
+std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, TerminalEnvironment environment, ChafaTermInfo* term_info,
+                                                     std::vector<Key> type_ahead, std::string& error) {
   TermInfoHandle detected(term_info);
   FileDescriptor terminal(fd);
   // A bad setting is refused before the terminal is touched.

@@ -19,8 +19,7 @@ std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, const DisplayChoice
 
 // The same with the display chosen from `environment`, once the terminal has
 // been asked for its device attributes where the answer could matter.
-std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, TerminalEnvironment environment,
-                                                     ChafaTermInfo* term_info, std::vector<Key> type_ahead,
-                                                     std::string& error);
+std::unique_ptr<TerminalHostBase> make_terminal_host(int fd, TerminalEnvironment environment, ChafaTermInfo* term_info,
+                                                     std::vector<Key> type_ahead, std::string& error);
 
 }  // namespace qn

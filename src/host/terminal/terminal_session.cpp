@@ -25,8 +25,7 @@ std::optional<TerminalSession> TerminalSession::open(FileDescriptor fd, std::str
   return session;
 }
 
-TerminalSession::TerminalSession(FileDescriptor fd, const termios& original)
-    : fd_(std::move(fd)), original_(original) {
+TerminalSession::TerminalSession(FileDescriptor fd, const termios& original) : fd_(std::move(fd)), original_(original) {
   raw_ = original;
   // Every key reaches the program as it is typed: Ctrl-C, Ctrl-Z, Ctrl-S and
   // Ctrl-Q are keys here, and Enter arrives as 13.

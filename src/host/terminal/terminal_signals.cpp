@@ -25,7 +25,7 @@ volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_continued = 0;
 volatile std::sig_atomic_t g_stop = 0;
 int g_pipe[2] = {-1, -1};
-int g_stop_fd = -1;              // a signalfd for SIGTSTP, polled and never read
+int g_stop_fd = -1;               // a signalfd for SIGTSTP, polled and never read
 bool g_tstp_was_blocked = false;  // in the thread that opened the host, before it did
 bool g_active = false;
 
@@ -44,8 +44,10 @@ void record(int signo) {
   const int saved_errno = errno;
   switch (signo) {
     case SIGINT:
-      if (g_waiting) g_interrupt_waiting = 1;
-      else g_interrupt_other = 1;
+      if (g_waiting)
+        g_interrupt_waiting = 1;
+      else
+        g_interrupt_other = 1;
       break;
     case SIGTERM:
     case SIGHUP:

@@ -43,9 +43,12 @@ std::string UpdateWriter::move_to(int row, int column, const TerminalFrame& next
 
   std::string vertical;
   const int dr = row - from.row;
-  if (dr == 1) vertical = "\n";  // output processing is off: a plain line feed
-  else if (dr > 1) vertical = csi(dr, 'B');
-  else if (dr < 0) vertical = csi(-dr, 'A');
+  if (dr == 1)
+    vertical = "\n";  // output processing is off: a plain line feed
+  else if (dr > 1)
+    vertical = csi(dr, 'B');
+  else if (dr < 0)
+    vertical = csi(-dr, 'A');
 
   std::string horizontal;
   if (column == 1 && left_ == 0) {
@@ -62,8 +65,7 @@ std::string UpdateWriter::move_to(int row, int column, const TerminalFrame& next
       bool possible = true;
       for (int c = from.column; c < column && possible; ++c) {
         const TerminalCell& cell = next.at(row, c);
-        possible = pen_at_depth(cell.pen, depth_) == pen_at_depth(*pen_, depth_) &&
-                   shown_->at(row, c) == cell;
+        possible = pen_at_depth(cell.pen, depth_) == pen_at_depth(*pen_, depth_) && shown_->at(row, c) == cell;
         if (possible) append_utf8(again, cell.glyph);
       }
       if (possible && again.size() < horizontal.size()) horizontal = again;

@@ -16,8 +16,8 @@ constexpr int lower_half_top = 8;
 void fill_cell_rows(Picture& picture, int row, int column, int first_y, std::uint8_t colour) {
   const int left = (column - 1) * Screen::cell_width;
   for (int y = first_y; y < Screen::cell_height; ++y) {
-    std::uint8_t* line =
-        picture.indices.data() + static_cast<std::ptrdiff_t>(((row - 1) * Screen::cell_height + y) * picture.width + left);
+    std::uint8_t* line = picture.indices.data() +
+                         static_cast<std::ptrdiff_t>(((row - 1) * Screen::cell_height + y) * picture.width + left);
     std::fill(line, line + Screen::cell_width, colour);
   }
 }
@@ -48,7 +48,9 @@ BlinkingParts blinking_parts(const Screen& screen) {
   return parts;
 }
 
-Picture window_picture(const Screen& screen, BlinkPhase phase) { return window_picture(screen, phase, picture_of(screen)); }
+Picture window_picture(const Screen& screen, BlinkPhase phase) {
+  return window_picture(screen, phase, picture_of(screen));
+}
 
 Picture window_picture(const Screen& screen, BlinkPhase phase, Picture steady) {
   Picture picture = std::move(steady);

@@ -110,8 +110,8 @@ std::uint32_t mean_colour(const Picture& picture, const Footprint& across, const
     for (std::size_t i = 0; i < across.shares.size(); ++i) {
       const std::uint32_t colour = colours[row[across.first + static_cast<int>(i)] & 0x0f];
       const double share = across.shares[i] * down.shares[j];
-      for (int channel = 0; channel < 4; ++channel) sums[static_cast<std::size_t>(channel)] +=
-          share * static_cast<double>((colour >> (8 * channel)) & 0xffu);
+      for (int channel = 0; channel < 4; ++channel)
+        sums[static_cast<std::size_t>(channel)] += share * static_cast<double>((colour >> (8 * channel)) & 0xffu);
     }
   }
   std::uint32_t mean = 0;

@@ -123,7 +123,7 @@ void write_png(cairo_surface_t* surface, std::string& bytes) {
 
 void use_picture_font(cairo_t* cr) {
   // Made once and kept for the life of the process, as the module is.
-  static cairo_font_face_t* const face = [] () -> cairo_font_face_t* {
+  static cairo_font_face_t* const face = []() -> cairo_font_face_t* {
     FT_Library library = nullptr;
     FT_Face ft_face = nullptr;
     if (FT_Init_FreeType(&library) != 0) return nullptr;

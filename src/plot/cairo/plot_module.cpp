@@ -4,8 +4,8 @@
 #include "plot/plot_module_entry.h"
 
 extern "C" __attribute__((visibility("default"))) bool quarnelis_render_plot(int interface, const qn::SupplyPlot* plot,
-                                                                            int format, std::string* bytes,
-                                                                            std::string* error) {
+                                                                             int format, std::string* bytes,
+                                                                             std::string* error) {
   if (interface != qn::plot_module_interface) {
     *error = "the plot module is from another build of the program";
     return false;
@@ -20,9 +20,9 @@ extern "C" __attribute__((visibility("default"))) bool quarnelis_render_plot(int
 }
 
 extern "C" __attribute__((visibility("default"))) bool quarnelis_render_verdict_map(int interface,
-                                                                                   const qn::VerdictMap* map,
-                                                                                   int format, std::string* bytes,
-                                                                                   std::string* error) {
+                                                                                    const qn::VerdictMap* map,
+                                                                                    int format, std::string* bytes,
+                                                                                    std::string* error) {
   if (interface != qn::verdict_map_interface) {
     *error = "the plot module is from another build of the program";
     return false;
