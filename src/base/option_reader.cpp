@@ -8,10 +8,10 @@ std::optional<std::string> ReadOptions::value(std::string_view name) const {
   return found->second;
 }
 
-OptionsRead read_options(const std::vector<std::string>& arguments, const OptionGrammar& grammar) {
+Expected<ReadOptions> read_options(const std::vector<std::string>& arguments, const OptionGrammar& grammar) {
   ReadOptions read;
-  const auto failure = [&](std::string message) {
-    return OptionsRead{std::nullopt, message + " (" + grammar.help_hint + ")"};
+  const auto failure = [&](std::string message) -> Expected<ReadOptions> {
+    return Failure{exit_status::usage, message + " (" + grammar.help_hint + ")"};
   };
   const auto quoted = [&](std::string_view name) {
     return grammar.quote ? grammar.quote(name) : "'" + std::string(name) + "'";
@@ -58,7 +58,7 @@ OptionsRead read_options(const std::vector<std::string>& arguments, const Option
     read.values.insert_or_assign(name, *value);
     read.given.emplace_back(name, std::move(value));
   }
-  return OptionsRead{std::move(read), {}};
+  return read;
 }
 
 }  // namespace qn

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/exit_statuses.h"
+#include "base/expected.h"
+
 namespace qn {
 
 // The one reader of options on the command line, for the top level and for
@@ -46,11 +49,7 @@ struct ReadOptions {
   bool flag(std::string_view name) const { return flags.contains(name); }
 };
 
-struct OptionsRead {
-  std::optional<ReadOptions> arguments;
-  std::string error;  // one line, when arguments is empty
-};
-
-OptionsRead read_options(const std::vector<std::string>& arguments, const OptionGrammar& grammar);
+// The options read, or the usage error (status 2) and its one line.
+Expected<ReadOptions> read_options(const std::vector<std::string>& arguments, const OptionGrammar& grammar);
 
 }  // namespace qn

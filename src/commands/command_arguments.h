@@ -14,7 +14,7 @@ namespace qn {
 // `--name=value` both work; `--help` and `-h` take none, nor do the command's
 // own flags; `--` ends the options; `-` alone is a word (standard input or output).
 using CommandArguments = ReadOptions;
-using ParsedCommandArguments = OptionsRead;
+using ParsedCommandArguments = Expected<ReadOptions>;
 
 // Refuses an option that is not in `known` or `known_flags`, one given twice,
 // one whose value is missing, and a flag given a value. A refused name is

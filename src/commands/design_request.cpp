@@ -61,8 +61,8 @@ Expected<DesignRequest> parse_design_request(const std::vector<std::string>& arg
   }
   const ParsedCommandArguments parsed =
       parse_command_arguments(spelled, design_options, "see quarnelis design --help", design_flags);
-  if (!parsed.arguments) return failure(parsed.error);
-  const CommandArguments& given = *parsed.arguments;
+  if (!parsed) return failure(parsed.failure().message);
+  const CommandArguments& given = *parsed;
   DesignRequest request;
   if (given.help) {
     request.show_help = true;

@@ -249,8 +249,8 @@ int run_sweep_command(const std::vector<std::string>& arguments,
   }
   const ParsedCommandArguments parsed =
       parse_command_arguments(arguments, sweep_options, "see quarnelis sweep --help", {"--simulate"});
-  if (!parsed.arguments) return refuse(parsed.error);
-  const CommandArguments& given = *parsed.arguments;
+  if (!parsed) return refuse(parsed.failure().message);
+  const CommandArguments& given = *parsed;
   if (given.help) {
     if (!write_standard_output(sweep_help)) {
       return command_error("sweep", exit_status::output_failed, "cannot write to standard output");

@@ -330,8 +330,8 @@ int run_table_command(const std::vector<std::string>& arguments,
                       const std::optional<std::filesystem::path>& default_drive_c) {
   const ParsedCommandArguments parsed =
       parse_command_arguments(arguments, {"--drive-c", "--pot-table", "--format"}, "see quarnelis table --help");
-  if (!parsed.arguments) return command_error("table", exit_status::usage, parsed.error);
-  const CommandArguments& given = *parsed.arguments;
+  if (!parsed) return command_error("table", parsed.failure().status, parsed.failure().message);
+  const CommandArguments& given = *parsed;
   if (given.help) return write_standard_output(table_help) ? exit_status::ok : failed_output();
   if (given.value("--drive-c") && given.value("--pot-table")) {
     return command_error("table", exit_status::usage, "give --drive-c or --pot-table, not both");

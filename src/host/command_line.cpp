@@ -83,9 +83,9 @@ Expected<CommandLine> parse_command_line(const std::vector<std::string>& argumen
   grammar.repeats = true;
   grammar.double_dash_ends_options = false;
   grammar.stops_at_first_word = true;
-  const OptionsRead read = read_options(arguments, grammar);
-  if (!read.arguments) return failure(read.error);
-  const ReadOptions& given = *read.arguments;
+  const Expected<ReadOptions> read = read_options(arguments, grammar);
+  if (!read) return failure(read.failure().message);
+  const ReadOptions& given = *read;
 
   if (!given.words.empty()) {
     const std::string& command = given.words.front();

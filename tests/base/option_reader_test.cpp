@@ -49,8 +49,9 @@ void check(const OptionGrammar& grammar, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     std::string joined;
     for (const std::string& argument : c.arguments) joined += "[" + argument + "]";
-    const OptionsRead result = read_options(c.arguments, grammar);
-    EXPECT_EQ(result.arguments ? summary(*result.arguments) : result.error, c.read) << joined;
+    const Expected<ReadOptions> result = read_options(c.arguments, grammar);
+    EXPECT_EQ(result ? summary(*result) : result.failure().message, c.read) << joined;
+    if (!result) EXPECT_EQ(result.failure().status, exit_status::usage) << joined;
   }
 }
 
@@ -88,15 +89,16 @@ TEST(OptionReader, TheTopLevelTakesRepeatsAndLeavesTheCommandsArgumentsUnread) {
             {{"--version=2"}, "--version takes no value (see --help)"},
             {{"--bogus", "design"}, "unknown option '--bogus' (see --help)"},
         });
-  const OptionsRead read = read_options({"--drive-c", "/a", "--drive-c=/b"}, top_grammar());
-  ASSERT_TRUE(read.arguments);
-  EXPECT_EQ(read.arguments->value("--drive-c"), "/b");  // the last one counts
+  const Expected<ReadOptions> read = read_options({"--drive-c", "/a", "--drive-c=/b"}, top_grammar());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->value("--drive-c"), "/b");  // the last one counts
 }
 
 TEST(OptionReader, ARefusedNameIsShownAsTheGrammarQuotesIt) {
   OptionGrammar grammar = command_grammar();
   grammar.quote = [](std::string_view name) { return "<" + std::string(name) + ">"; };
-  EXPECT_EQ(read_options({"--vo\nut"}, grammar).error, "unknown option <--vo\nut> (see quarnelis design --help)");
+  EXPECT_EQ(read_options({"--vo\nut"}, grammar).failure().message,
+            "unknown option <--vo\nut> (see quarnelis design --help)");
 }
 
 }  // namespace
