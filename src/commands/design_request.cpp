@@ -39,10 +39,11 @@ std::variant<double, std::string> bounded_number(const CommandArguments& argumen
 
 }  // namespace
 
-std::string output_path_problem(const std::filesystem::path& path) {
+Expected<void> output_path_writable(const std::filesystem::path& path) {
   const ResolvedOutput resolved = resolve_output_target(path);
-  if (!resolved.problem.empty()) return resolved.problem;
-  return output_target_problem(resolved.target);
+  const std::string problem = resolved.problem.empty() ? output_target_problem(resolved.target) : resolved.problem;
+  if (problem.empty()) return {};
+  return Failure{exit_status::usage, "cannot write " + path.string() + ": " + problem};
 }
 
 Expected<DesignRequest> parse_design_request(const std::vector<std::string>& arguments,

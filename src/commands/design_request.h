@@ -42,7 +42,8 @@ Expected<DesignRequest> parse_design_request(const std::vector<std::string>& arg
                                              const std::optional<std::filesystem::path>& default_drive_c);
 
 // An output file can be made at `path`: its directory exists and can be
-// written, and `path` is not a directory. Empty when it can, else the reason.
-std::string output_path_problem(const std::filesystem::path& path);
+// written, and `path` is not a directory. Else the usage error "cannot write
+// PATH: why".
+Expected<void> output_path_writable(const std::filesystem::path& path);
 
 }  // namespace qn

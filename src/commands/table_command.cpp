@@ -294,8 +294,8 @@ int write_table(const CommandArguments& given, const std::optional<std::filesyst
   std::filesystem::path target;
   if (const auto file = given.value("--pot-table")) {
     target = *file;
-    if (const std::string problem = output_path_problem(target); !problem.empty()) {
-      return command_error("table", exit_status::usage, "cannot write " + target.string() + ": " + problem);
+    if (const Expected<void> writable = output_path_writable(target); !writable) {
+      return command_error("table", writable.failure().status, writable.failure().message);
     }
   } else {
     const std::filesystem::path drive_c =
