@@ -83,7 +83,9 @@ TEST_F(GlobalOptions, BeforeTheCommandTheyActAsAfterIt) {
   for (const Case& c : cases) {
     const RunResult before = run(c.before);
     const RunResult after = run(c.after);
-    SCOPED_TRACE(c.before[0] + " " + c.before[1] + " " + c.before[2]);
+    std::string words;  // some cases have only two
+    for (const std::string& word : c.before) words += (words.empty() ? "" : " ") + word;
+    SCOPED_TRACE(words);
     EXPECT_EQ(before.status, c.status) << before.err;
     EXPECT_EQ(before.out, after.out);
     EXPECT_EQ(before.err, after.err);
