@@ -8,6 +8,7 @@
 #include <string>
 
 #include "design/diode_models.h"
+#include "design/lm317.h"
 #include "design/part_data.h"
 
 namespace qn {
@@ -103,6 +104,25 @@ TEST(DeviceModels, EachRegulatorFamilyLimitsAtThePartTablesFigure) {
     ASSERT_NE(at, std::string::npos) << body;
     EXPECT_DOUBLE_EQ(std::stod(body.substr(at + 6)), row.limit_typical_a.value);
   }
+}
+
+// The adjustable regulator's model keeps the LM317's figures the design
+// rests on: its defaults are the one set in design/lm317.h.
+TEST(DeviceModels, TheAdjustableModelsReferenceIsTheDesigns) {
+  const std::string library(device_models_text());
+  const std::size_t begin = library.find(".subckt qn_adjustable ");
+  ASSERT_NE(begin, std::string::npos);
+  const std::string header = library.substr(begin, library.find('\n', begin) - begin);
+  const auto parameter = [&](const std::string& name) {
+    const std::size_t at = header.find(" " + name + "=");
+    EXPECT_NE(at, std::string::npos) << name << " in " << header;
+    std::istringstream word(header.substr(at + name.size() + 2));
+    std::string value;
+    word >> value;
+    return spice_number(value);
+  };
+  EXPECT_DOUBLE_EQ(parameter("vref"), lm317_vref_typical);
+  EXPECT_DOUBLE_EQ(parameter("iadj"), lm317_iadj_typical);
 }
 
 }  // namespace
