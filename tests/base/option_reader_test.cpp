@@ -51,7 +51,9 @@ void check(const OptionGrammar& grammar, const std::vector<Case>& cases) {
     for (const std::string& argument : c.arguments) joined += "[" + argument + "]";
     const Expected<ReadOptions> result = read_options(c.arguments, grammar);
     EXPECT_EQ(result ? summary(*result) : result.failure().message, c.read) << joined;
-    if (!result) EXPECT_EQ(result.failure().status, exit_status::usage) << joined;
+    if (!result) {
+      EXPECT_EQ(result.failure().status, exit_status::usage) << joined;
+    }
   }
 }
 
