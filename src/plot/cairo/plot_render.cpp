@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot/cairo/cairo_output.h"
+#include "plot/simplified_polyline.h"
 #include "plot/supply_plot.h"
 
 namespace qn {
@@ -20,6 +21,9 @@ constexpr double right_pt = 280;  // the legend's column
 constexpr double top_pt = 50;
 constexpr double gap_pt = 40;
 constexpr double bottom_pt = 50;
+// How far a line may pass from a point of its series: a tenth of a pixel
+// in the PNG, which no eye tells from the line through every point.
+constexpr double line_tolerance_pt = 0.1;
 
 struct Panel {
   double x, y, width, height;
@@ -103,8 +107,12 @@ void draw_series(cairo_t* cr, const Panel& panel, const PlotSeries& series) {
   cairo_rectangle(cr, panel.x, panel.y, panel.width, panel.height);
   cairo_clip(cr);
   set_line(cr, series);
-  cairo_move_to(cr, panel.to_x(series.points.front().first), panel.to_y(series.points.front().second));
-  for (const auto& [across, down] : series.points) cairo_line_to(cr, panel.to_x(across), panel.to_y(down));
+  std::vector<PlotPoint> drawn;
+  drawn.reserve(series.points.size());
+  for (const auto& [across, down] : series.points) drawn.emplace_back(panel.to_x(across), panel.to_y(down));
+  drawn = simplified_polyline(drawn, line_tolerance_pt);
+  cairo_move_to(cr, drawn.front().first, drawn.front().second);
+  for (const auto& [x, y] : drawn) cairo_line_to(cr, x, y);
   cairo_stroke(cr);
   cairo_restore(cr);
 }
