@@ -7,8 +7,10 @@
 #include <png.h>
 #include <sys/mman.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -18,6 +20,8 @@
 
 namespace qn {
 namespace {
+
+constexpr std::size_t huge_page = std::size_t{2} << 20;
 
 cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -31,16 +35,34 @@ struct ContextFree {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
-// An image's pixels in pages mapped all at once: left to malloc, each of
-// the 600 pages of a plot's image would fault in on its own when first drawn,
-// which cost more than drawing in them.
+// An image's pixels, mapped and faulted in before drawing. Left to malloc,
+// each of the 600 small pages of a plot's image would fault in on its own
+// when first drawn, which cost more than drawing in them; the mapping is
+// aligned and rounded to huge pages and asks for them, for faulting in six
+// hundred small pages still took a millisecond, and two huge pages a tenth
+// of that. Where the kernel gives none, the pages are small, as before.
 class Pixels {
  public:
   Pixels() = default;
-  explicit Pixels(std::size_t size) : size_(size) {
-    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  explicit Pixels(std::size_t size) {
+    const std::size_t size_rounded = (size + huge_page - 1) / huge_page * huge_page;
+    // Reserved one huge page longer, to cut an aligned stretch from.
+    const std::size_t reserved = size_rounded + huge_page;
+    void* mapped = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
-    data_ = static_cast<unsigned char*>(mapped);
+    auto* start = static_cast<unsigned char*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    auto* aligned = start + ((huge_page - address % huge_page) % huge_page);
+    if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+    if (aligned + size_rounded < start + reserved) {
+      ::munmap(aligned + size_rounded, static_cast<std::size_t>(start + reserved - (aligned + size_rounded)));
+    }
+    data_ = aligned;
+    size_ = size_rounded;
+    // Both are hints. Refused, the pages are small, or fault in as they are
+    // drawn (kernels before 5.14 know no advice to fault them in).
+    ::madvise(data_, size_, MADV_HUGEPAGE);
+    ::madvise(data_, size_, MADV_POPULATE_WRITE);
   }
   Pixels(Pixels&& other) noexcept : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
   Pixels& operator=(Pixels&& other) noexcept {
@@ -91,7 +113,16 @@ void write_png(cairo_surface_t* surface, std::string& bytes) {
     image_data = deflate_rows(columns * 3, static_cast<std::size_t>(height), [&](std::size_t y, std::uint8_t* row) {
       // CAIRO_FORMAT_RGB24: one native 32-bit word a pixel, x R G B from the top.
       const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      for (std::size_t x = 0; x < columns; ++x, row += 3) {
+      std::size_t x = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        // x R G B turned round is B G R x; shifted down, its four bytes in
+        // memory are R G B 0, and the 0 is written over by the next pixel.
+        for (; x + 1 < columns; ++x, row += 3) {
+          const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
+          std::memcpy(row, &rgb, sizeof rgb);
+        }
+      }
+      for (; x < columns; ++x, row += 3) {
         const std::uint32_t p = pixels[x];
         row[0] = static_cast<std::uint8_t>(p >> 16);
         row[1] = static_cast<std::uint8_t>(p >> 8);
@@ -145,6 +176,13 @@ void use_picture_font(cairo_t* cr) {
   } else {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   }
+  // Outlines as drawn, without the font's hinting programs: running them
+  // for each glyph was a tenth of a plot's time, and the SVG has none.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
 }
 
 std::string cairo_picture(double width_pt, double height_pt, PlotFormat format,
