@@ -33,7 +33,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # themselves. tools/test-package holds this list against dpkg-shlibdeps'.
 # The plots' font is no library, so it is named in either case.
 set(font_depends fonts-dejavu-core)
-set(listed_depends libc6 libgcc-s1 libstdc++6 libisal2 ${font_depends})
+set(listed_depends libc6 libgcc-s1 libstdc++6 libisal2 libcairo2 libfreetype6 ${font_depends})
 if(QN_TERMINAL)
   list(APPEND listed_depends libpng16-16 libchafa0 libglib2.0-0 libtinfo6)
 endif()

@@ -174,7 +174,7 @@ int run_design_command(const std::vector<std::string>& arguments,
     }
     if (request.spice && *request.spice != "-") outputs.push_back(OutputFile::holding(*request.spice, netlist));
     if (request.plot) {
-      plot = plot_file_bytes(design_plot(request, outcome), request.plot_format);
+      plot = render_plot_in_module(design_plot(request, outcome), request.plot_format);
       outputs.push_back(OutputFile::holding(*request.plot, plot));
     }
     write_files_together(outputs);

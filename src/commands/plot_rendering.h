@@ -6,10 +6,10 @@
 
 namespace qn {
 
-// The bytes of the plot's and the map's files. Each throws
-// std::runtime_error, beginning "cannot draw the plot" or "cannot draw the
-// map", when cairo cannot draw it.
-std::string plot_file_bytes(const SupplyPlot& plot, PlotFormat format);
-std::string map_file_bytes(const VerdictMap& map, PlotFormat format);
+// The plot and the map drawn by the plot module, loaded at the first of
+// them. Each throws std::runtime_error, naming why, when the module cannot be
+// loaded or draw.
+std::string render_plot_in_module(const SupplyPlot& plot, PlotFormat format);
+std::string render_map_in_module(const VerdictMap& map, PlotFormat format);
 
 }  // namespace qn

@@ -450,7 +450,7 @@ int run_sweep_command(const std::vector<std::string>& arguments,
     try {
       const VerdictMap map =
           verdict_map(std::move(title), std::move(voltage_words), std::move(current_words), std::move(cells));
-      write_file_atomically(*map_file, map_file_bytes(map, map_format));
+      write_file_atomically(*map_file, render_map_in_module(map, map_format));
     } catch (const std::exception& error) {
       return command_error("sweep", exit_status::output_not_written, error.what());
     }

@@ -64,8 +64,9 @@ std::vector<std::pair<double, double>> decimated(const std::vector<std::pair<dou
 
 enum class PlotFormat { svg, png };
 
-// The plot drawn with cairo, as the bytes of an SVG or PNG file. Throws
-// std::runtime_error when cairo cannot draw it.
+// The plot drawn with cairo, as the bytes of an SVG or PNG file (in the plot
+// module: the program reaches it through that). Throws std::runtime_error
+// when cairo cannot draw it.
 std::string render_plot(const SupplyPlot& plot, PlotFormat format);
 
 // "Nice" tick positions over a range: steps of 1, 2 or 5 × 10ⁿ, about `wanted` of them.

@@ -66,8 +66,8 @@ std::string check_code(std::string_view check);
 VerdictMap verdict_map(std::string title, std::vector<std::string> voltages, std::vector<std::string> currents,
                        std::vector<VerdictMapCell> cells);
 
-// The map drawn with cairo, as an SVG or PNG file's bytes. Throws
-// std::runtime_error when cairo cannot draw it.
+// The map drawn with cairo, as an SVG or PNG file's bytes (in the plot
+// module). Throws std::runtime_error when cairo cannot draw it.
 std::string render_verdict_map(const VerdictMap& map, PlotFormat format);
 
 }  // namespace qn

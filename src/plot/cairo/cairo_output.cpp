@@ -153,7 +153,7 @@ void write_png(cairo_surface_t* surface, std::string& bytes) {
 }  // namespace
 
 void use_picture_font(cairo_t* cr) {
-  // Made once and kept for the life of the process.
+  // Made once and kept for the life of the process, as the module is.
   static cairo_font_face_t* const face = []() -> cairo_font_face_t* {
     FT_Library library = nullptr;
     FT_Face ft_face = nullptr;
