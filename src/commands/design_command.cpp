@@ -135,6 +135,7 @@ int run_design_command(const std::vector<std::string>& arguments,
     return exit_status::ok;
   }
 
+  const std::future<void> plot_module_loading = request.plot ? begin_loading_plot_module() : std::future<void>();
   Expected<DesignOutcome> run = run_design(request);
   if (!run) return command_error("design", run.failure().status, run.failure().message);
   DesignOutcome outcome = std::move(run).value();

@@ -43,7 +43,8 @@ TEST(DisplayModules, RunsWithoutADisplayLoadNeitherDisplaysLibraries) {
   for (const Invocation& run : runs) {
     const auto result = run_executable(QN_EXECUTABLE, run.arguments, loader_log);
     EXPECT_EQ(result.status, 0) << run.what << ": " << result.err;
-    for (const char* library : {"libSDL2", "libchafa", "libglib", "quarnelis-window", "quarnelis-terminal"}) {
+    for (const char* library :
+         {"libSDL2", "libchafa", "libglib", "libcairo", "quarnelis-window", "quarnelis-terminal", "quarnelis-plot"}) {
       EXPECT_FALSE(loaded(result.err, library)) << run.what << " loaded " << library;
     }
   }
@@ -112,6 +113,16 @@ TEST(DisplayModules, AProgramWithoutItsModulesNamesTheMissingDisplay) {
   }
   const auto headless = run_executable(program.string(), {"--display", "headless", "--keys", "{Enter}4{Enter}"});
   EXPECT_EQ(headless.status, 0) << headless.err;
+
+  // Without the plot module the design is reported, and the plot named as
+  // not written, with nothing left where it would have gone.
+  const auto plot = alone.path() / "supply.svg";
+  const auto design = run_executable(program.string(),
+                                     {"design", "positive", "--vout", "12", "--iload", "0.5", "--plot", plot.string()});
+  EXPECT_EQ(design.status, 4) << design.err;
+  EXPECT_EQ(design.err, "quarnelis design: cannot draw the plot (no quarnelis-plot.so beside the program or in " +
+                            (alone.path() / QN_MODULE_DIR_FROM_PROGRAM).lexically_normal().string() + ")\n");
+  EXPECT_FALSE(std::filesystem::exists(plot));
 }
 
 }  // namespace
