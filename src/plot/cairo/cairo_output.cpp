@@ -110,25 +110,29 @@ void write_png(cairo_surface_t* surface, std::string& bytes) {
   const auto columns = static_cast<std::size_t>(width);
   std::vector<std::uint8_t> image_data;
   try {
-    image_data = deflate_rows(columns * 3, static_cast<std::size_t>(height), [&](std::size_t y, std::uint8_t* row) {
-      // CAIRO_FORMAT_RGB24: one native 32-bit word a pixel, x R G B from the top.
-      const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      std::size_t x = 0;
-      if constexpr (std::endian::native == std::endian::little) {
-        // x R G B turned round is B G R x; shifted down, its four bytes in
-        // memory are R G B 0, and the 0 is written over by the next pixel.
-        for (; x + 1 < columns; ++x, row += 3) {
-          const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
-          std::memcpy(row, &rgb, sizeof rgb);
-        }
-      }
-      for (; x < columns; ++x, row += 3) {
-        const std::uint32_t p = pixels[x];
-        row[0] = static_cast<std::uint8_t>(p >> 16);
-        row[1] = static_cast<std::uint8_t>(p >> 8);
-        row[2] = static_cast<std::uint8_t>(p);
-      }
-    });
+    image_data = deflate_rows(
+        columns * 3, static_cast<std::size_t>(height), [data, stride, columns](std::size_t y, std::uint8_t* row) {
+          // CAIRO_FORMAT_RGB24: one native 32-bit word a pixel, x R G B from the top.
+          const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+          // A copy of its own, which no store through `row` could change: the
+          // captured one would be read again after every pixel.
+          const std::size_t pixels_in_row = columns;
+          std::size_t x = 0;
+          if constexpr (std::endian::native == std::endian::little) {
+            // x R G B turned round is B G R x; shifted down, its four bytes in
+            // memory are R G B 0, and the 0 is written over by the next pixel.
+            for (; x + 1 < pixels_in_row; ++x, row += 3) {
+              const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
+              std::memcpy(row, &rgb, sizeof rgb);
+            }
+          }
+          for (; x < pixels_in_row; ++x, row += 3) {
+            const std::uint32_t p = pixels[x];
+            row[0] = static_cast<std::uint8_t>(p >> 16);
+            row[1] = static_cast<std::uint8_t>(p >> 8);
+            row[2] = static_cast<std::uint8_t>(p);
+          }
+        });
   } catch (const std::invalid_argument& error) {
     throw std::runtime_error(std::string("the picture: ") + error.what());
   }
