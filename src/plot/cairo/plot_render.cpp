@@ -139,6 +139,10 @@ void draw_legend(cairo_t* cr, const SupplyPlot& plot) {
 }
 
 void draw(cairo_t* cr, const SupplyPlot& plot) {
+  // Lines smoothed over cairo's coarser grid of samples: as smooth to the
+  // eye for lines this wide, and a tenth of the PNG's time less. Text keeps
+  // its own smoothing; the SVG leaves it to whatever shows it.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   use_picture_font(cr);
