@@ -31,9 +31,11 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Debian packages: what the package depends on where dpkg-shlibdeps (dpkg-dev)
 # is not there to work it out, with its versions, from the binaries
 # themselves. tools/test-package holds this list against dpkg-shlibdeps'.
-# The plots' font is no library, so it is named in either case.
-set(font_depends fonts-dejavu-core)
-set(listed_depends libc6 libgcc-s1 libstdc++6 libisal2 libcairo2 libfreetype6 ${font_depends})
+# The plots' font is no library, and ISA-L is loaded by name when the first
+# picture is compressed (src/base/isal_library.cpp), so no binary names it:
+# both are named in either case, ISA-L from the version its functions came in.
+set(named_depends fonts-dejavu-core "libisal2 (>= 2.16.0)")
+set(listed_depends libc6 libgcc-s1 libstdc++6 libpng16-16 libcairo2 libfreetype6 ${named_depends})
 if(QN_TERMINAL)
   list(APPEND listed_depends libpng16-16 libchafa0 libglib2.0-0 libtinfo6)
 endif()
@@ -46,7 +48,7 @@ find_program(QN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(QN_FILE_PROGRAM file)  # with which CPack tells the binaries among the files
 if(QN_DPKG_SHLIBDEPS AND QN_FILE_PROGRAM)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${font_depends}")  # dpkg-shlibdeps' findings are added to it
+  list(JOIN named_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)  # dpkg-shlibdeps' findings are added to it
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_QUARNELIS_LISTED_DEPENDS}")

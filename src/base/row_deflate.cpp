@@ -1,11 +1,11 @@
 #include "base/row_deflate.h"
 
-#include <isa-l/igzip_lib.h>
-
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "base/isal_library.h"
 
 namespace qn {
 namespace {
@@ -35,7 +35,8 @@ std::vector<std::uint8_t> deflate_rows(std::size_t row_bytes, std::size_t height
   constexpr std::size_t level_buffer_size = ISAL_DEF_LVL1_SMALL;
   const auto level_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(level_buffer_size);
   const auto staging = std::make_unique_for_overwrite<std::uint8_t[]>(rows_per_batch * line_bytes);
-  isal_deflate_init(stream.get());
+  const IsalFunctions& isal = isal_functions();
+  isal.deflate_init(stream.get());
   stream->level = 1;
   stream->level_buf = level_buffer.get();
   stream->level_buf_size = static_cast<std::uint32_t>(level_buffer_size);
@@ -61,7 +62,7 @@ std::vector<std::uint8_t> deflate_rows(std::size_t row_bytes, std::size_t height
       stream->avail_out = static_cast<std::uint32_t>(output.size() - stream->total_out);
       const std::uint32_t taken_before = stream->total_in;
       const std::uint32_t given_before = stream->total_out;
-      const int status = isal_deflate(stream.get());
+      const int status = isal.deflate(stream.get());
       if (status != COMP_OK) fail("refused the picture", status);
       if (stream->total_in == taken_before && stream->total_out == given_before &&
           stream->internal_state.state != ZSTATE_END) {

@@ -43,11 +43,23 @@ TEST(DisplayModules, RunsWithoutADisplayLoadNeitherDisplaysLibraries) {
   for (const Invocation& run : runs) {
     const auto result = run_executable(QN_EXECUTABLE, run.arguments, loader_log);
     EXPECT_EQ(result.status, 0) << run.what << ": " << result.err;
-    for (const char* library :
-         {"libSDL2", "libchafa", "libglib", "libcairo", "quarnelis-window", "quarnelis-terminal", "quarnelis-plot"}) {
+    for (const char* library : {"libSDL2", "libchafa", "libglib", "libcairo", "libisal", "quarnelis-window",
+                                "quarnelis-terminal", "quarnelis-plot"}) {
       EXPECT_FALSE(loaded(result.err, library)) << run.what << " loaded " << library;
     }
   }
+}
+
+// ISA-L, which none of the runs above loads, is loaded to compress a picture.
+TEST(DisplayModules, APictureLoadsTheCompressorAsItIsWritten) {
+  TemporaryDirectory directory;
+  const auto picture = directory.path() / "stage.png";
+  const auto result = run_executable(
+      QN_EXECUTABLE, {"design", "positive", "--vout", "12", "--iload", "0.5", "--picture", picture.string()},
+      loader_log);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(loaded(result.err, "libisal"));
+  EXPECT_GT(std::filesystem::file_size(picture), 1000u);
 }
 
 #if QN_WINDOW_BUILT
