@@ -33,8 +33,12 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # themselves. tools/test-package holds this list against dpkg-shlibdeps'.
 # The plots' font is no library, and ISA-L is loaded by name when the first
 # picture is compressed (src/base/isal_library.cpp), so no binary names it:
-# both are named in either case, ISA-L from the version its functions came in.
+# they are named in either case, ISA-L from the version its functions came in.
 set(named_depends fonts-dejavu-core "libisal2 (>= 2.16.0)")
+# Packed relocations need the loader of glibc 2.36, which no symbol's version says.
+if(QN_LINKER_PACKS_RELOCATIONS)
+  list(APPEND named_depends "libc6 (>= 2.36)")
+endif()
 set(listed_depends libc6 libgcc-s1 libstdc++6 libpng16-16 libcairo2 libfreetype6 ${named_depends})
 if(QN_TERMINAL)
   list(APPEND listed_depends libpng16-16 libchafa0 libglib2.0-0 libtinfo6)
